@@ -1,0 +1,11 @@
+#include "rtl/Exception.h"
+
+Exception::Exception(QString message)
+    : message_(std::move(message)), utf8_(message_.toUtf8())
+{
+}
+
+EOSError::EOSError(int code, const QString& systemText)
+    : Exception(QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(systemText)), code_(code)
+{
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+// Root of every error the tool raises. Each class reports its own name, which the
+// start-up failure box prints, so every subclass overrides ClassName().
+class Exception : public std::exception {
+public:
+    explicit Exception(QString message);
+
+    const QString& Message() const noexcept { return message_; }
+    virtual const char* ClassName() const noexcept { return "Exception"; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString message_;
+    QByteArray utf8_;
+};
+
+// The silent exception: it ends an event handler without any box.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(QString()) {}
+    const char* ClassName() const noexcept override { return "EAbort"; }
+};
+
+// An operating-system failure: "System Error.  Code: N." and the system's own text.
+class EOSError : public Exception {
+public:
+    EOSError(int code, const QString& systemText);
+    int ErrorCode() const noexcept { return code_; }
+    const char* ClassName() const noexcept override { return "EOSError"; }
+
+private:
+    int code_;
+};
