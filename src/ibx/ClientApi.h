@@ -1,0 +1,59 @@
+#pragma once
+
+// Private to the database layer: the client library's entry points, resolved once
+// at load. Only the layer's .cpp files include this (and with it ibase.h).
+
+#include "ibx/Handles.h"
+
+#include <ibase.h>
+#include <type_traits>
+
+static_assert(std::is_same_v<ibx::Handle, FB_API_HANDLE>, "handle type differs from the client library's");
+
+namespace ibx {
+
+struct ClientApi {
+    decltype(&isc_attach_database) attach_database;
+    decltype(&isc_detach_database) detach_database;
+    decltype(&isc_database_info) database_info;
+    decltype(&isc_start_multiple) start_multiple;
+    decltype(&isc_commit_transaction) commit_transaction;
+    decltype(&isc_commit_retaining) commit_retaining;
+    decltype(&isc_rollback_transaction) rollback_transaction;
+    decltype(&isc_dsql_allocate_statement) dsql_allocate_statement;
+    decltype(&isc_dsql_prepare) dsql_prepare;
+    decltype(&isc_dsql_describe) dsql_describe;
+    decltype(&isc_dsql_execute) dsql_execute;
+    decltype(&isc_dsql_execute_immediate) dsql_execute_immediate;
+    decltype(&isc_dsql_fetch) dsql_fetch;
+    decltype(&isc_dsql_free_statement) dsql_free_statement;
+    decltype(&isc_dsql_sql_info) dsql_sql_info;
+    decltype(&isc_open_blob2) open_blob2;
+    decltype(&isc_get_segment) get_segment;
+    decltype(&isc_close_blob) close_blob;
+    decltype(&isc_sqlcode) sqlcode;
+    decltype(&isc_vax_integer) vax_integer;
+    decltype(&fb_interpret) interpret;
+};
+
+// The loaded entry points; loads the library first when needed.
+const ClientApi& Api();
+
+// True when the status vector reports a failure.
+inline bool Failed(const ISC_STATUS* status) noexcept
+{
+    return status[0] == 1 && status[1] > 0;
+}
+
+// Raises EIBInterBaseError (EIBInterBaseRoleError for SQL code -551) with the
+// library's texts for the status, one per line, the final full stop removed.
+[[noreturn]] void RaiseServerError(const ISC_STATUS* status);
+
+// Raises when the status reports a failure.
+inline void Check(const ISC_STATUS* status)
+{
+    if (Failed(status))
+        RaiseServerError(status);
+}
+
+} // namespace ibx
