@@ -16,7 +16,7 @@ struct ClientApi {
     decltype(&isc_attach_database) attach_database;
     decltype(&isc_detach_database) detach_database;
     decltype(&isc_database_info) database_info;
-    decltype(&isc_start_multiple) start_multiple;
+    decltype(&isc_start_transaction) start_transaction;
     decltype(&isc_commit_transaction) commit_transaction;
     decltype(&isc_commit_retaining) commit_retaining;
     decltype(&isc_rollback_transaction) rollback_transaction;

@@ -1,0 +1,134 @@
+#include "ibx/IBTransaction.h"
+
+#include "ibx/ClientApi.h"
+#include "ibx/ClientLibrary.h"
+#include "ibx/Errors.h"
+#include "ibx/IBDatabase.h"
+
+#include <algorithm>
+
+TIBTransaction::TIBTransaction(QString name)
+    : TComponent(std::move(name))
+{
+    ibx::ClientLibrary::Load();
+}
+
+TIBTransaction::~TIBTransaction()
+{
+    if (Active())
+        EndWithDefaultAction();
+    for (ibx::DataSetLink* d : std::vector(dataSets_))
+        d->CloseForEnd();
+    SetDefaultDatabase(nullptr);
+}
+
+void TIBTransaction::SetDefaultDatabase(TIBDatabase* database)
+{
+    if (database == database_)
+        return;
+    if (database_)
+        database_->RemoveTransaction(this);
+    database_ = database;
+    if (database_) {
+        database_->AddTransaction(this);
+        if (!database_->DefaultTransaction())
+            database_->SetDefaultTransaction(this);
+    }
+}
+
+void TIBTransaction::SetActive(bool active)
+{
+    if (active)
+        StartTransaction();
+    else if (Active())
+        Rollback();
+}
+
+void TIBTransaction::StartTransaction()
+{
+    if (Active())
+        return;
+    if (!database_)
+        throw EIBClientError(QStringLiteral("No databases are listed"));
+    if (!database_->Connected())
+        throw EIBClientError(QStringLiteral("Database not open"));
+    ISC_STATUS_ARRAY status{};
+    ibx::Handle handle = 0;
+    // An empty parameter block: the server's defaults (read-write, snapshot, wait).
+    ibx::Api().start_transaction(status, &handle, 1, database_->Handle(), 0, nullptr);
+    ibx::Check(status);
+    handle_ = handle;
+}
+
+void TIBTransaction::CheckActive() const
+{
+    if (!Active())
+        throw EIBClientError(QStringLiteral("Transaction is not active"));
+}
+
+void TIBTransaction::Commit()
+{
+    CheckActive();
+    CloseDataSets();
+    ISC_STATUS_ARRAY status{};
+    ibx::Api().commit_transaction(status, &handle_);
+    ibx::Check(status);
+    handle_ = 0;
+}
+
+void TIBTransaction::CommitRetaining()
+{
+    CheckActive();
+    ISC_STATUS_ARRAY status{};
+    ibx::Api().commit_retaining(status, &handle_);
+    ibx::Check(status);
+}
+
+void TIBTransaction::Rollback()
+{
+    CheckActive();
+    CloseDataSets();
+    ISC_STATUS_ARRAY status{};
+    ibx::Api().rollback_transaction(status, &handle_);
+    ibx::Check(status);
+    handle_ = 0;
+}
+
+void TIBTransaction::EndWithDefaultAction() noexcept
+{
+    if (!Active())
+        return;
+    CloseDataSets();
+    const ibx::ClientApi& api = ibx::Api();
+    ISC_STATUS_ARRAY status{};
+    if (api.commit_transaction(status, &handle_) != 0) {
+        ISC_STATUS_ARRAY ignored{};
+        api.rollback_transaction(ignored, &handle_);
+    }
+    handle_ = 0;   // not running, whatever the server answered
+}
+
+void TIBTransaction::CheckStarted()
+{
+    if (!database_)
+        throw EIBClientError(QStringLiteral("No databases are listed"));
+    database_->CheckConnected();
+    StartTransaction();
+}
+
+void TIBTransaction::CloseDataSets() noexcept
+{
+    for (ibx::DataSetLink* d : std::vector(dataSets_))
+        d->CloseForEnd();
+}
+
+void TIBTransaction::AddDataSet(ibx::DataSetLink* dataSet)
+{
+    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
+        dataSets_.push_back(dataSet);
+}
+
+void TIBTransaction::RemoveDataSet(ibx::DataSetLink* dataSet) noexcept
+{
+    std::erase(dataSets_, dataSet);
+}
