@@ -1,0 +1,67 @@
+#include "vcl/Application.h"
+
+#include "rtl/Exception.h"
+#include "vcl/Boxes.h"
+#include "vcl/Pictures.h"
+#include "vcl/QuitSignals.h"
+
+#include <QEvent>
+#include <QWidget>
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setWindowIcon(vcl::MinibusIcon());
+}
+
+TApplication::~TApplication() = default;
+
+TApplication* TApplication::Instance() noexcept
+{
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void TApplication::QuitOnSignals()
+{
+    if (!quitSignals_)
+        quitSignals_ = std::make_unique<vcl::TQuitSignals>([] { QCoreApplication::exit(0); });
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const EAbort&) {
+        return;
+    } catch (const Exception& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("An unknown error has occurred");
+    }
+    vcl::ShowErrorBox(message);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+bool TApplication::event(QEvent* event)
+{
+    // The session manager's quit: end the loop; the end of the program does the rest.
+    if (event->type() == QEvent::Quit) {
+        QCoreApplication::exit(0);
+        return true;
+    }
+    return QApplication::event(event);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <memory>
+
+namespace vcl {
+class TQuitSignals;
+}
+
+// The tool's application object: it holds the application title, shows every
+// exception that leaves an event handler in the error box, and ends the loop on
+// the system's quit requests.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // The running application object, or null when there is none of this class.
+    static TApplication* Instance() noexcept;
+
+    const QString& Title() const noexcept { return title_; }
+    void SetTitle(const QString& title) { title_ = title; }
+
+    // SIGTERM, SIGHUP and SIGINT end the loop as a normal end of the program does.
+    void QuitOnSignals();
+
+    // Shows the exception in flight: the error box, or nothing for EAbort.
+    void HandleException(std::exception_ptr error);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QString title_;
+    std::unique_ptr<vcl::TQuitSignals> quitSignals_;
+};
+
+namespace vcl {
+
+// Runs an event handler; an exception out of it goes to the application object.
+template <class Handler>
+void Guarded(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        if (TApplication* application = TApplication::Instance())
+            application->HandleException(std::current_exception());
+        else
+            throw;
+    }
+}
+
+} // namespace vcl
