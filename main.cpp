@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "program/Program.h"
+
+int main(int argc, char** argv)
+{
+    return RunProgram(argc, argv);
+}

@@ -1,0 +1,116 @@
+#include "program/Program.h"
+
+#include "ibx/ClientLibrary.h"
+#include "rtl/Exception.h"
+#include "vcl/Application.h"
+#include "vcl/Boxes.h"
+
+#include <QFileInfo>
+#include <QScreen>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Velmora Kestrove Trelvix");
+
+// Where the failure was caught, as an offset into the module that holds that code,
+// and that module's file name.
+struct CodePosition {
+    QString module;
+    quint32 offset = 0;
+};
+
+[[gnu::noinline]] CodePosition CatchPosition()
+{
+    void* address = __builtin_return_address(0);
+    CodePosition position;
+    Dl_info info{};
+    if (::dladdr(address, &info) != 0 && info.dli_fname) {
+        position.module = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName();
+        position.offset = static_cast<quint32>(reinterpret_cast<quintptr>(address) -
+                                               reinterpret_cast<quintptr>(info.dli_fbase));
+    }
+    if (position.module.isEmpty())
+        position.module = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return position;
+}
+
+void ShowStartupFailure(std::exception_ptr error)
+{
+    const CodePosition position = CatchPosition();
+    QString className;
+    QString message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        className = QString::fromLatin1(e.ClassName());
+        message = e.Message();
+    } catch (const std::exception& e) {
+        className = QStringLiteral("std::exception");
+    } catch (...) {
+        className = QStringLiteral("Exception");
+    }
+    vcl::ShowStartupFailureBox(className, position.module, position.offset, message);
+}
+
+// Centred on the screen the first time it is shown.
+void ShowCentred(QWidget& window)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv, const ProgramOptions& options)
+{
+    // The application object; a test may have made one already.
+    std::unique_ptr<TApplication> own;
+    if (!TApplication::Instance())
+        own = std::make_unique<TApplication>(argc, argv);
+    TApplication& application = *TApplication::Instance();
+    application.SetTitle(kTitle);
+    application.QuitOnSignals();
+
+    int exitCode = 0;
+    std::unique_ptr<TForm1> window;
+    try {
+        if (!options.clientLibrary.isEmpty())
+            ibx::ClientLibrary::SetFileName(options.clientLibrary);
+
+        // The password setting is read once, before the window is built.
+        TForm1Design design = options.design.value_or(TForm1Design{});
+        if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
+            design.password = qEnvironmentVariable("ISC_PASSWORD");
+        else
+            design.password.reset();
+
+        window = std::make_unique<TForm1>(design);
+        ShowCentred(*window);
+        if (options.onShown)
+            QTimer::singleShot(0, window.get(), [&window, &options] { options.onShown(*window); });
+        application.exec();
+    } catch (...) {
+        Form1 = nullptr;
+        ShowStartupFailure(std::current_exception());
+        exitCode = 1;
+    }
+
+    // The end: the window leaves the screen at once, then it and its components go,
+    // and the client library last.
+    if (window) {
+        window->hide();
+        window.reset();
+    }
+    Form1 = nullptr;
+    ibx::ClientLibrary::Release();
+    return exitCode;
+}
