@@ -32,23 +32,17 @@ QFont GridFont(bool bold)
     return font;
 }
 
-// Shows the current row as selected only while the grid has the input focus, and
-// draws no focus frame around a single cell.
+// Whole rows are selected, so no focus frame goes around a single cell.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    explicit RowDelegate(QWidget* view) : QStyledItemDelegate(view), view_(view) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem plain(option);
         plain.state &= ~QStyle::State_HasFocus;
-        if (!view_->hasFocus())
-            plain.state &= ~QStyle::State_Selected;
         QStyledItemDelegate::paint(painter, plain, index);
     }
-
-private:
-    QWidget* view_;
 };
 
 int DisplayChars(const TField& field)
@@ -187,7 +181,9 @@ void TDBGridEh::ShowCurrentRow()
     if (row >= 0 && row < model_->rowCount()) {
         const int column = std::max(0, currentIndex().column());
         const QModelIndex index = model_->index(row, std::min(column, model_->columnCount() - 1));
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The row is selected, and so highlighted, only while the grid has the focus.
+        selectionModel()->setCurrentIndex(index, hasFocus() ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                                            : QItemSelectionModel::Clear);
         scrollTo(index);
     } else {
         selectionModel()->clear();
@@ -341,13 +337,14 @@ void TDBGridEh::keyboardSearch(const QString&)
 void TDBGridEh::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    viewport()->update();
+    if (currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TDBGridEh::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    viewport()->update();
+    selectionModel()->clearSelection();
 }
 
 SearchDialog* TDBGridEh::OpenSearch()
@@ -366,13 +363,14 @@ bool TDBGridEh::FindNext(const QString& text, bool allColumns, Qt::CaseSensitivi
     if (!query || !query->Active() || model_->columnCount() == 0)
         return false;
     const int column = std::max(0, currentIndex().column());
+    const int first = allColumns ? 0 : column;
+    const int last = allColumns ? model_->columnCount() - 1 : column;
     for (int row = std::max(0, currentIndex().row() + 1);; ++row) {
-        if (row >= model_->rowCount() && !FetchUpTo(row + VisibleRowCount() - 1) && row >= model_->rowCount())
-            return false;
-        if (row >= model_->rowCount())
-            return false;
-        const int first = allColumns ? 0 : column;
-        const int last = allColumns ? model_->columnCount() - 1 : column;
+        if (row >= model_->rowCount()) {
+            FetchUpTo(row + VisibleRowCount() - 1);
+            if (row >= model_->rowCount())
+                return false;
+        }
         for (int c = first; c <= last; ++c) {
             if (model_->CellText(row, c).contains(text, sensitivity)) {
                 setCurrentIndex(model_->index(row, c));
