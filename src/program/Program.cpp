@@ -57,15 +57,20 @@ void ShowStartupFailure(std::exception_ptr error)
     vcl::ShowStartupFailureBox(className, position.module, position.offset, message);
 }
 
-// Centred on the screen the first time it is shown.
+// Centred on the screen the first time it is shown; the frame's size is known only
+// once the window is up, so the place is put right then.
 void ShowCentred(QWidget& window)
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
+    const auto centre = [&window] {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect frame = window.frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            window.move(frame.topLeft());
+        }
+    };
+    centre();
     window.show();
+    centre();
 }
 
 } // namespace
@@ -86,14 +91,14 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options)
         if (!options.clientLibrary.isEmpty())
             ibx::ClientLibrary::SetFileName(options.clientLibrary);
 
-        // The password setting is read once, before the window is built.
+        // The password setting is read once, before the window is built; unset, no
+        // password is sent.
         TForm1Design design = options.design.value_or(TForm1Design{});
         if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
             design.password = qEnvironmentVariable("ISC_PASSWORD");
-        else
-            design.password.reset();
 
         window = std::make_unique<TForm1>(design);
+        application.SetMainWindow(window.get());
         ShowCentred(*window);
         if (options.onShown)
             QTimer::singleShot(0, window.get(), [&window, &options] { options.onShown(*window); });
@@ -108,6 +113,7 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options)
     // and the client library last.
     if (window) {
         window->hide();
+        application.SetMainWindow(nullptr);
         window.reset();
     }
     Form1 = nullptr;

@@ -27,6 +27,25 @@ void TApplication::QuitOnSignals()
         quitSignals_ = std::make_unique<vcl::TQuitSignals>([] { QCoreApplication::exit(0); });
 }
 
+void TApplication::SetMainWindow(QWidget* window)
+{
+    if (mainWindow_)
+        mainWindow_->removeEventFilter(this);
+    mainWindow_ = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool TApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mainWindow_ && event->type() == QEvent::Close) {
+        event->ignore();
+        QCoreApplication::exit(0);
+        return true;
+    }
+    return QApplication::eventFilter(watched, event);
+}
+
 void TApplication::HandleException(std::exception_ptr error)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())

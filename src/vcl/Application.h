@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <exception>
@@ -28,6 +30,10 @@ public:
     // SIGTERM, SIGHUP and SIGINT end the loop as a normal end of the program does.
     void QuitOnSignals();
 
+    // Closing the main window ends the loop instead of hiding the window.
+    void SetMainWindow(QWidget* window);
+    QWidget* MainWindow() const noexcept { return mainWindow_; }
+
     // Shows the exception in flight: the error box, or nothing for EAbort.
     void HandleException(std::exception_ptr error);
 
@@ -35,9 +41,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString title_;
+    QPointer<QWidget> mainWindow_;
     std::unique_ptr<vcl::TQuitSignals> quitSignals_;
 };
 

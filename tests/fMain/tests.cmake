@@ -1,0 +1,11 @@
+kestrove_test(fmain_tests
+  fMain/WindowTest.cpp
+  MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
+  LIBS fmain testboxes)
+
+kestrove_test(program_tests
+  fMain/ProgramTest.cpp
+  MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
+  LIBS program testboxes)
+target_compile_definitions(program_tests PRIVATE KESTROVE_COPY_EXE="$<TARGET_FILE:kestrove-copy>")
+add_dependencies(program_tests kestrove-copy)
