@@ -128,20 +128,30 @@ TEST_F(GridTest, ScrollingAndPagingFetchFurtherRows)
     EXPECT_EQ(side_.query.CurrentRow(), 0);
 }
 
-TEST_F(GridTest, FollowsEveryMoveOfAWalkAndEndsOnTheLastRow)
+TEST_F(GridTest, AWalkEndsWithTheGridOnTheLastRow)
 {
     side_.query.Open();
     side_.query.First();
-    while (!side_.query.Eof()) {
-        EXPECT_EQ(grid_->currentIndex().row(), side_.query.CurrentRow());
-        EXPECT_EQ(grid_->Indicator()->CurrentRow(), side_.query.CurrentRow());
+    while (!side_.query.Eof())
         side_.query.Next();
-    }
     EXPECT_EQ(grid_->Model()->rowCount(), 200);
     EXPECT_EQ(grid_->currentIndex().row(), 199);
+    EXPECT_EQ(grid_->Indicator()->CurrentRow(), 199);
     // The last row is in view.
     const QRect last = grid_->visualRect(grid_->Model()->index(199, 0));
     EXPECT_TRUE(grid_->viewport()->rect().contains(last.center()));
+}
+
+TEST_F(GridTest, AWalkThatStopsShortIsShownOnceTheEventLoopRuns)
+{
+    side_.query.Open();
+    side_.query.First();
+    for (int i = 0; i < 50; ++i)
+        side_.query.Next();
+    QApplication::processEvents();
+    EXPECT_EQ(grid_->currentIndex().row(), 50);
+    EXPECT_EQ(grid_->Indicator()->CurrentRow(), 50);
+    EXPECT_EQ(grid_->Model()->rowCount(), 51);
 }
 
 TEST_F(GridTest, KeysThatWouldEditChangeNothing)

@@ -114,6 +114,12 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     titles->setFixedHeight(QFontMetrics(titles->font()).height() + 6);
 
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &TDBGridEh::OnScrollAction);
+    catchUp_.setSingleShot(true);
+    catchUp_.setInterval(0);
+    connect(&catchUp_, &QTimer::timeout, this, [this] {
+        CatchUp();
+        update();
+    });
     lastPaint_.start();
 }
 
@@ -193,18 +199,30 @@ void TDBGridEh::ShowCurrentRow()
 
 void TDBGridEh::FollowNext()
 {
-    model_->SyncRows();
-    ShowCurrentRow();
+    // Bringing the view along costs far more than a move of the query, so a walk
+    // brings it along each time it paints: at most every 40 ms, and at the end.
     const TIBQuery* query = Query();
     const bool atEnd = query && query->Eof();
-    if (lastPaint_.elapsed() >= kPaintIntervalMs || (atEnd && paintPending_)) {
+    if (atEnd && !walkPending_)
+        return;
+    if (atEnd || lastPaint_.elapsed() >= kPaintIntervalMs) {
+        CatchUp();
         repaint();
         lastPaint_.restart();
-        paintPending_ = false;
-    } else {
-        update();
-        paintPending_ = true;
+        return;
     }
+    if (!walkPending_) {
+        walkPending_ = true;
+        catchUp_.start();   // once the event loop runs again, should the walk stop short
+    }
+}
+
+void TDBGridEh::CatchUp()
+{
+    walkPending_ = false;
+    catchUp_.stop();
+    model_->SyncRows();
+    ShowCurrentRow();
 }
 
 void TDBGridEh::DataSetEvent(ibx::DataEvent event) noexcept
@@ -212,6 +230,8 @@ void TDBGridEh::DataSetEvent(ibx::DataEvent event) noexcept
     switch (event) {
     case ibx::DataEvent::Opened:
     case ibx::DataEvent::Closed:
+        walkPending_ = false;
+        catchUp_.stop();
         Rebuild();
         break;
     case ibx::DataEvent::Next:
@@ -220,8 +240,7 @@ void TDBGridEh::DataSetEvent(ibx::DataEvent event) noexcept
     case ibx::DataEvent::First:
     case ibx::DataEvent::Moved:
     case ibx::DataEvent::Fetched:
-        model_->SyncRows();
-        ShowCurrentRow();
+        CatchUp();
         break;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTableView>
+#include <QTimer>
 
 class GridModel;
 class IndicatorHeader;
@@ -13,8 +14,8 @@ class TIBQuery;
 
 // The read-only grid that shows one query through its data source: a title row, an
 // indicator column marking the current row, whole-row selection shown while the grid
-// has the focus. It follows its query: a move to the next row shows at once (painted
-// at most every 40 ms, and always at the end of a walk), other changes at the next paint.
+// has the focus. It follows its query: a move to the next row is painted at once, at
+// most every 40 ms and always at the end of a walk; other changes at the next paint.
 class TDBGridEh : public QTableView, private ibx::DataLink {
     Q_OBJECT
 public:
@@ -53,6 +54,8 @@ private:
     void Rebuild();
     void ShowCurrentRow();
     void FollowNext();
+    // Shows the query's fetched rows and current row.
+    void CatchUp();
     // Fetches so that the rows up to row exist (all rows for -1); returns false when
     // the query could not give them.
     bool FetchUpTo(int row);
@@ -63,6 +66,7 @@ private:
     IndicatorHeader* indicator_;
     SearchDialog* search_ = nullptr;
     QElapsedTimer lastPaint_;
-    bool paintPending_ = false;
+    QTimer catchUp_;
+    bool walkPending_ = false;   // the query has moved on since the view last followed
     bool following_ = false;   // moving the view after the query: nothing to tell it back
 };
