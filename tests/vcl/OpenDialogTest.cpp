@@ -24,18 +24,34 @@ void Touch(const QString& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-// The names the dialog's file list shows, once its folder has been read.
-QStringList Listed(QFileDialog* dialog)
+// Waits until the dialog has read its folder (in the background) and settled,
+// as a user would before typing.
+QAbstractItemView* WaitUntilListed(QFileDialog* dialog)
 {
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     if (!view)
-        return {};
+        return nullptr;
+    int rows = -1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int now = view->model()->rowCount(view->rootIndex());
+            const bool settled = now > 0 && now == rows;
+            rows = now;
+            if (!settled)
+                QTest::qWait(50);
+            return settled;
+        },
+        5000));
+    return view;
+}
+
+// The names the dialog's file list shows.
+QStringList Listed(QFileDialog* dialog)
+{
     QStringList names;
-    // The folder is read in the background; wait until its entries have come.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 5000));
-    QTest::qWait(50);
-    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
-        names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
+    if (QAbstractItemView* view = WaitUntilListed(dialog))
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
     names.sort();
     return names;
 }
@@ -45,6 +61,7 @@ void Confirm(QWidget* modal, const QString& name)
 {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
+    WaitUntilListed(dialog);
     auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(edit, nullptr);
     edit->setText(name);
