@@ -249,6 +249,31 @@ TEST_F(QueryTest, EachFailureGivesItsMessageAndLeavesTheQueryAsTold)
     }
 }
 
+TEST_F(QueryTest, AFailedFetchKeepsTheQueryOpenWithTheRowsSoFar)
+{
+    Make(5);
+    QuerySide side(path_, "select ID, 1 / (ID - 3) as Q from PARTTREE order by ID");
+    side.query.Open();
+    side.query.Next();
+    EXPECT_THROW(side.query.Next(), EIBInterBaseError);   // the third row divides by zero
+    EXPECT_TRUE(side.query.Active());
+    EXPECT_EQ(side.query.RecordCount(), 2);
+    EXPECT_EQ(side.query.FieldByName(QStringLiteral("ID"))->AsString(), "2");
+    side.query.First();
+    EXPECT_EQ(side.query.FieldByName(QStringLiteral("q"))->AsString(), "-0.5");
+}
+
+TEST_F(QueryTest, AConnectionThatCannotOpenLeavesTheQueryClosed)
+{
+    QuerySide side(dir_.File(QStringLiteral("missing.gdb")), "select * from PARTTREE");
+    EXPECT_THROW(side.query.Open(), EIBInterBaseError);
+    EXPECT_FALSE(side.query.Active());
+    EXPECT_FALSE(side.db.Connected());
+    side.query.SetSQLText("insert into PARTTREE values (1, 'a', 0, 1)");
+    EXPECT_THROW(side.query.ExecSQL(), EIBInterBaseError);
+    EXPECT_FALSE(side.tr.Active());
+}
+
 TEST_F(QueryTest, OpeningAQueryThatCarriesAnInsertGoesBackToItsSelectText)
 {
     Make(2);
