@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -38,6 +39,36 @@ TEST(Program, ShowsTheWindowCentredAndEndsWithZeroWhenItIsClosed)
     EXPECT_LE(std::abs(frame.center().x() - screen.center().x()), 1);
     EXPECT_LE(std::abs(frame.center().y() - screen.center().y()), 1);
 }
+
+struct EndCase {
+    const char* name;
+    void (*end)(TForm1& window);
+};
+
+class ProgramEnd : public testing::TestWithParam<EndCase> {};
+
+TEST_P(ProgramEnd, EndsNormallyWithExitCodeZeroAndTheWindowGone)
+{
+    QPointer<TForm1> window;
+    ProgramOptions options;
+    options.onShown = [&](TForm1& shown) {
+        window = &shown;
+        GetParam().end(shown);
+    };
+    int argc = 1;
+    EXPECT_EQ(RunProgram(argc, kArgv, options), 0);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(Form1, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramEnd,
+    testing::Values(EndCase{"CloseBox", [](TForm1& window) { window.close(); }},
+                    // The session manager's quit at log-off arrives as a Quit event.
+                    EndCase{"SessionQuit",
+                            [](TForm1&) { QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit)); }},
+                    EndCase{"QuitSignal", [](TForm1&) { ::raise(SIGTERM); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Program, ReadsThePasswordSettingFromTheEnvironmentOnce)
 {
