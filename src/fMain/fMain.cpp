@@ -1,6 +1,15 @@
 #include "fMain/fMain.h"
 
+#include "ibx/IBDatabase.h"
+#include "ibx/IBTransaction.h"
+#include "ibx/query/DataSource.h"
+#include "ibx/query/IBQuery.h"
+#include "fMain/TableCopy.h"
+#include "rtl/Files.h"
+#include "rtl/Strings.h"
 #include "vcl/Application.h"
+#include "vcl/Boxes.h"
+#include "vcl/PendingInput.h"
 #include "vcl/Edit.h"
 #include "vcl/Graphics.h"
 #include "vcl/GroupBox.h"
@@ -140,24 +149,58 @@ void TForm1::CreateControls()
 
 void TForm1::CreateComponents()
 {
-    // IBDatabase1: the source connection (with the lead's database components).
-    // IBTransaction1: the source transaction.
-    // IBQuery1: the source PART query.
-    // DataSource1: DBGridEh1's data source.
+    // The password line only when the setting has a value; the design keeps no copy.
+    QStringList params{QStringLiteral("user_name=SYSDBA")};
+    if (design_.password)
+        params << QStringLiteral("password=") + *design_.password;
+    design_.password.reset();
+
+    IBDatabase1 = Add<TIBDatabase>(QStringLiteral("IBDatabase1"));
+    IBTransaction1 = Add<TIBTransaction>(QStringLiteral("IBTransaction1"));
+    IBQuery1 = Add<TIBQuery>(QStringLiteral("IBQuery1"));
+    DataSource1 = Add<TDataSource>(QStringLiteral("DataSource1"));
     OpenDialog1 = Add<TOpenDialog>(QStringLiteral("OpenDialog1"));
+    IBQuery2 = Add<TIBQuery>(QStringLiteral("IBQuery2"));
+    DataSource2 = Add<TDataSource>(QStringLiteral("DataSource2"));
+    OpenDialog2 = Add<TOpenDialog>(QStringLiteral("OpenDialog2"));
+    IBDatabase2 = Add<TIBDatabase>(QStringLiteral("IBDatabase2"));
+    IBTransaction2 = Add<TIBTransaction>(QStringLiteral("IBTransaction2"));
+    IBQuery3 = Add<TIBQuery>(QStringLiteral("IBQuery3"));
+    DataSource3 = Add<TDataSource>(QStringLiteral("DataSource3"));
+    IBQuery4 = Add<TIBQuery>(QStringLiteral("IBQuery4"));
+    DataSource4 = Add<TDataSource>(QStringLiteral("DataSource4"));
+
+    const auto connection = [&params](TIBDatabase* db, const QString& name, TIBTransaction* transaction) {
+        db->SetDatabaseName(name);
+        db->SetParams(params);
+        db->SetLoginPrompt(false);
+        db->SetSQLDialect(1);
+        db->SetDefaultTransaction(transaction);
+        transaction->SetDefaultDatabase(db);
+    };
+    connection(IBDatabase1, design_.sourceDatabaseName, IBTransaction1);
+    IBDatabase1->SetStreamedConnected(true);
+    IBTransaction1->SetStreamedActive(true);
+    connection(IBDatabase2, design_.targetDatabaseName, IBTransaction2);
+
+    const auto query = [](TIBQuery* q, TIBDatabase* db, TIBTransaction* transaction, const char* sql,
+                          TDataSource* source, TDBGridEh* grid) {
+        q->SetDatabase(db);
+        q->SetTransaction(transaction);
+        q->SetSQL({QByteArray(sql)});
+        q->SetBufferChunks(1000);
+        source->SetDataSet(q);
+        grid->SetDataSource(source);
+    };
+    query(IBQuery1, IBDatabase1, IBTransaction1, "select * from PART", DataSource1, DBGridEh1);
+    query(IBQuery2, IBDatabase1, IBTransaction1, "select * from PARTTREE", DataSource2, DBGridEh2);
+    query(IBQuery3, IBDatabase2, IBTransaction2, "select * from PART", DataSource3, DBGridEh3);
+    query(IBQuery4, IBDatabase2, IBTransaction2, "select * from PARTTREE", DataSource4, DBGridEh4);
+
     OpenDialog1->Filter = kFilter;
     OpenDialog1->Title = QStringLiteral("Путь к исходной базе данных");
-    // IBQuery2: the source PARTTREE query.
-    // DataSource2: DBGridEh2's data source.
-    OpenDialog2 = Add<TOpenDialog>(QStringLiteral("OpenDialog2"));
     OpenDialog2->Filter = kFilter;
     OpenDialog2->Title = QStringLiteral("Путь к базе данных");
-    // IBDatabase2: the target connection.
-    // IBTransaction2: the target transaction.
-    // IBQuery3: the target PART query.
-    // DataSource3: DBGridEh3's data source.
-    // IBQuery4: the target PARTTREE query.
-    // DataSource4: DBGridEh4's data source.
 }
 
 TForm1::~TForm1()
@@ -183,6 +226,10 @@ void TForm1::DestroyAll() noexcept
     while (!components_.empty())
         components_.pop_back();
     OpenDialog1 = OpenDialog2 = nullptr;
+    IBDatabase1 = IBDatabase2 = nullptr;
+    IBTransaction1 = IBTransaction2 = nullptr;
+    IBQuery1 = IBQuery2 = IBQuery3 = IBQuery4 = nullptr;
+    DataSource1 = DataSource2 = DataSource3 = DataSource4 = nullptr;
 }
 
 bool TForm1::event(QEvent* event)
@@ -199,18 +246,70 @@ bool TForm1::event(QEvent* event)
     return handled;
 }
 
+void TForm1::OpenSide(TOpenDialog* dialog, TEdit* path, TIBDatabase* database, TIBTransaction* transaction,
+                      TIBQuery* part, TIBQuery* partTree)
+{
+    if (dialog->Execute())
+        path->setText(dialog->FileName);
+    if (!rtl::FileExists(path->text()))
+        return;
+    database->SetConnected(false);
+    database->SetDatabaseName(path->text());
+    database->SetConnected(true);
+    transaction->SetActive(true);
+    part->Open();
+    partTree->Open();
+}
+
 void TForm1::SpeedButton1Click(QObject*)
 {
+    OpenSide(OpenDialog1, Edit1, IBDatabase1, IBTransaction1, IBQuery1, IBQuery2);
 }
 
 void TForm1::FormActivate(QObject*)
 {
+    // The source connection is not closed first: open on another file, it refuses
+    // the new name.
+    if (!rtl::FileExists(Edit1->text()))
+        return;
+    IBDatabase1->SetDatabaseName(Edit1->text());
+    IBDatabase1->SetConnected(true);
+    IBTransaction1->SetActive(true);
+    IBQuery1->Open();
+    IBQuery2->Open();
 }
 
 void TForm1::SpeedButton2Click(QObject*)
 {
+    OpenSide(OpenDialog2, Edit2, IBDatabase2, IBTransaction2, IBQuery3, IBQuery4);
 }
 
 void TForm1::SpeedButton3Click(QObject*)
 {
+    if (!rtl::FileExists(Edit1->text())) {
+        vcl::ShowMessage(QStringLiteral("Не задана база, из которой будет копироваться информация!"));
+        return;
+    }
+    if (!rtl::FileExists(Edit2->text())) {
+        vcl::ShowMessage(QStringLiteral("Не задана база, в которую будет копироваться информация!"));
+        return;
+    }
+    if (rtl::Trim(Edit1->text()) == rtl::Trim(Edit2->text())) {
+        vcl::ShowMessage(QStringLiteral("Вы хотите скопировать информацию в ту же самую базу, это недопустимо!"));
+        return;
+    }
+
+    // Whatever the user did while the copy held the loop is dropped, also when the
+    // copy ends by an error.
+    struct DropInputAfter {
+        ~DropInputAfter() { vcl::DiscardPendingInput(); }
+    } dropInput;
+
+    const TableCopyResult tree = CopyTable(kPartTreeTable, *IBQuery2, *IBQuery4);
+    const TableCopyResult part = CopyTable(kPartTable, *IBQuery1, *IBQuery3);
+    if (tree.refused || part.refused) {
+        vcl::DiscardPendingInput();
+        const TableCopyResult results[] = {tree, part};
+        vcl::ShowMessage(RefusalReport(results));
+    }
 }

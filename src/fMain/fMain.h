@@ -86,6 +86,9 @@ private:
     void CreateControls();
     void CreateComponents();
     void DestroyAll() noexcept;
+    // Puts one side onto the file its path box names, after the side's file dialog.
+    void OpenSide(TOpenDialog* dialog, TEdit* path, TIBDatabase* database, TIBTransaction* transaction,
+                  TIBQuery* part, TIBQuery* partTree);
 
     template <class T, class... Args>
     T* Add(Args&&... args);

@@ -1,5 +1,6 @@
 #include "fMain/fMain.h"
 #include "ibx/ClientLibrary.h"
+#include "ibx/IBDatabase.h"
 #include "program/Program.h"
 #include "support/Boxes.h"
 #include "vcl/Boxes.h"
@@ -74,23 +75,27 @@ TEST(Program, ReadsThePasswordSettingFromTheEnvironmentOnce)
 {
     struct Case {
         const char* environment;  // null: unset
-        std::optional<QString> password;
+        QStringList params;
     };
-    const Case cases[] = {{nullptr, std::nullopt}, {"masterkey", QStringLiteral("masterkey")}, {"", QString()}};
+    const QString user = QStringLiteral("user_name=SYSDBA");
+    const Case cases[] = {{nullptr, {user}},
+                          {"masterkey", {user, QStringLiteral("password=masterkey")}},
+                          {"", {user, QStringLiteral("password=")}}};
     for (const Case& c : cases) {
         if (c.environment)
             qputenv("ISC_PASSWORD", c.environment);
         else
             qunsetenv("ISC_PASSWORD");
-        std::optional<QString> seen = QStringLiteral("not called");
+        QStringList seen{QStringLiteral("not called")};
         ProgramOptions options;
         options.onShown = [&](TForm1& window) {
-            seen = window.Design().password;
+            seen = window.IBDatabase1->Params();
+            EXPECT_EQ(window.IBDatabase2->Params(), seen);
             window.close();
         };
         int argc = 1;
         EXPECT_EQ(RunProgram(argc, kArgv, options), 0);
-        EXPECT_EQ(seen, c.password) << (c.environment ? c.environment : "(unset)");
+        EXPECT_EQ(seen, c.params) << (c.environment ? c.environment : "(unset)");
     }
     qunsetenv("ISC_PASSWORD");
 }

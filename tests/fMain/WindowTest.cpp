@@ -1,4 +1,5 @@
 #include "fMain/fMain.h"
+#include "ibx/IBDatabase.h"
 #include "support/Boxes.h"
 #include "vcl/Edit.h"
 #include "vcl/Graphics.h"
@@ -247,6 +248,9 @@ TEST_F(WindowTest, ClickingCopyLeavesTheFocusWhereItWas)
         edit->setFocus(Qt::OtherFocusReason);
         testbox::Watcher watcher;
         QTest::mouseClick(window->SpeedButton3, Qt::LeftButton);
+        // The check's message box took the keyboard for a while; it comes back once
+        // the window is active again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
         EXPECT_EQ(QApplication::focusWidget(), edit);
     }
 }
@@ -279,8 +283,15 @@ TEST(Window, CarriesItsDesign)
     EXPECT_EQ(design.targetDatabaseName, QStringLiteral("E:\\Kestrove\\QXR\\base2\\Tarnok.gdb"));
     EXPECT_FALSE(design.password.has_value());
     design.password = QStringLiteral("secret");
+    design.sourceDatabaseName = QStringLiteral("/nowhere/a.gdb");
     TForm1 window(design);
-    EXPECT_EQ(window.Design().password, design.password);
+    EXPECT_EQ(window.IBDatabase1->DatabaseName(), design.sourceDatabaseName);
+    EXPECT_EQ(window.IBDatabase2->DatabaseName(), design.targetDatabaseName);
+    // The password lives in the connections' parameters only.
+    const QStringList params{QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=secret")};
+    EXPECT_EQ(window.IBDatabase1->Params(), params);
+    EXPECT_EQ(window.IBDatabase2->Params(), params);
+    EXPECT_FALSE(window.Design().password.has_value());
 }
 
 } // namespace
