@@ -1,3 +1,8 @@
+# Drives the real window for the window tests: boxes, file dialogs, table rows.
+add_library(windowdriver STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/WindowDriver.cpp)
+target_include_directories(windowdriver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(windowdriver PUBLIC fmain testboxes GTest::gtest Qt6::Test)
+
 kestrove_test(fmain_tests
   fMain/WindowTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp

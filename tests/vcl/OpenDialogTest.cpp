@@ -1,4 +1,5 @@
 #include "support/Boxes.h"
+#include "support/WindowDriver.h"
 #include "vcl/OpenDialog.h"
 
 #include <QAbstractItemView>
@@ -24,48 +25,16 @@ void Touch(const QString& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-// Waits until the dialog has read its folder (in the background) and settled,
-// as a user would before typing.
-QAbstractItemView* WaitUntilListed(QFileDialog* dialog)
-{
-    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
-    if (!view)
-        return nullptr;
-    int rows = -1;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const int now = view->model()->rowCount(view->rootIndex());
-            const bool settled = now > 0 && now == rows;
-            rows = now;
-            if (!settled)
-                QTest::qWait(50);
-            return settled;
-        },
-        5000));
-    return view;
-}
-
 // The names the dialog's file list shows.
 QStringList Listed(QFileDialog* dialog)
 {
     QStringList names;
-    if (QAbstractItemView* view = WaitUntilListed(dialog))
+    windowtest::WaitUntilListed(dialog);
+    if (auto* view = dialog->findChild<QListView*>(QStringLiteral("listView")))
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             names.append(view->model()->index(row, 0, view->rootIndex()).data().toString());
     names.sort();
     return names;
-}
-
-// Types a name into the dialog's file name box and confirms it.
-void Confirm(QWidget* modal, const QString& name)
-{
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    WaitUntilListed(dialog);
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    edit->setText(name);
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 class OpenDialogTest : public testing::Test {
@@ -111,7 +80,7 @@ TEST_F(OpenDialogTest, ListsFoldersAndTheDatabaseNameInAnyLetterCase)
 TEST_F(OpenDialogTest, ReturnsATypedNameThatDoesNotExist)
 {
     const QString missing = folder.filePath(QStringLiteral("missing/Tarnok.gdb"));
-    testbox::Watcher watcher([&](QWidget* modal) { Confirm(modal, missing); });
+    testbox::Watcher watcher([&](QWidget* modal) { windowtest::ConfirmFile(modal, missing); });
 
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.FileName, missing);
@@ -136,11 +105,11 @@ TEST_F(OpenDialogTest, EachDialogOpensWhereItsLastConfirmedFileIs)
     Touch(second);
 
     {
-        testbox::Watcher watcher([&](QWidget* modal) { Confirm(modal, first); });
+        testbox::Watcher watcher([&](QWidget* modal) { windowtest::ConfirmFile(modal, first); });
         ASSERT_TRUE(dialog.Execute());
     }
     {
-        testbox::Watcher watcher([&](QWidget* modal) { Confirm(modal, second); });
+        testbox::Watcher watcher([&](QWidget* modal) { windowtest::ConfirmFile(modal, second); });
         ASSERT_TRUE(other.Execute());
     }
     QString firstOpensIn, secondOpensIn, secondTitle;

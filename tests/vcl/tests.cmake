@@ -9,4 +9,4 @@ kestrove_test(vcl_tests
   vcl/OpenDialogTest.cpp
   vcl/PicturesTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
-  LIBS vcl testboxes)
+  LIBS vcl testboxes windowdriver)

@@ -1,0 +1,116 @@
+#include "support/WindowDriver.h"
+
+#include "ibx/IBDatabase.h"
+#include "ibx/IBTransaction.h"
+#include "ibx/query/IBQuery.h"
+#include "vcl/SpeedButton.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace windowtest {
+
+void WaitUntilListed(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!view)
+        return;
+    int rows = -1;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int now = view->model()->rowCount(view->rootIndex());
+            const bool settled = now > 0 && now == rows;
+            rows = now;
+            if (!settled)
+                QTest::qWait(50);
+            return settled;
+        },
+        5000)) << "the file dialog did not list its folder";
+}
+
+void ConfirmFile(QWidget* modal, const QString& name)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr) << "not a file dialog: " << modal->objectName().toStdString();
+    WaitUntilListed(dialog);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+ShownWindow::ShownWindow(const TForm1Design& design)
+    : form_(std::make_unique<TForm1>(design))
+{
+    form_->show();
+    form_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+}
+
+ShownWindow::~ShownWindow() = default;
+
+void ShownWindow::Close()
+{
+    form_.reset();
+}
+
+std::vector<testbox::SeenBox> ChooseFile(TSpeedButton* button, const std::optional<QString>& name)
+{
+    testbox::Watcher watcher([&](QWidget* modal) {
+        if (name && qobject_cast<QFileDialog*>(modal))
+            ConfirmFile(modal, *name);
+        else
+            testbox::Watcher::Dismiss(modal);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return watcher.Seen();
+}
+
+std::vector<testbox::SeenBox> Click(TSpeedButton* button)
+{
+    testbox::Watcher watcher;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return watcher.Seen();
+}
+
+QStringList Texts(const std::vector<testbox::SeenBox>& boxes, const char* objectName)
+{
+    QStringList texts;
+    for (const auto& box : boxes)
+        if (box.objectName == QLatin1String(objectName))
+            texts << box.text;
+    return texts;
+}
+
+std::vector<Row> Rows(const QString& database, const QByteArray& select)
+{
+    TIBDatabase db(QStringLiteral("Reader"));
+    TIBTransaction tr(QStringLiteral("ReaderTransaction"));
+    db.SetDatabaseName(database);
+    db.SetParams({QStringLiteral("user_name=SYSDBA")});
+    db.SetLoginPrompt(false);
+    db.SetSQLDialect(1);
+    db.SetDefaultTransaction(&tr);
+    std::vector<Row> rows;
+    {
+        TIBQuery query(QStringLiteral("ReaderQuery"));
+        query.SetDatabase(&db);
+        query.SetTransaction(&tr);
+        query.SetSQLText(select);
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next()) {
+            Row row;
+            for (int i = 0; i < query.FieldCount(); ++i) {
+                const TField* field = query.Fields(i);
+                row.push_back(field->IsNull() ? std::nullopt : std::optional<QByteArray>(field->AsString()));
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+} // namespace windowtest
