@@ -227,7 +227,7 @@ TEST_F(QueryTest, EachFailureGivesItsMessageAndLeavesTheQueryAsTold)
         {"run refused", "insert into PARTTREE values (1, 'x', 0, 1)", false, [](TIBQuery& q) { q.ExecSQL(); },
          "EIBInterBaseError", QString(), After::Closed},
         {"too long", kLong, false, [](TIBQuery& q) { q.ExecSQL(); }, "EIBClientError",
-         QStringLiteral("Statement of %1 bytes exceeds the maximum length of 65535 bytes").arg(kLong.size() + 1),
+         QStringLiteral("Statement of %1 bytes exceeds the maximum length of 65535 bytes").arg(kLong.size()),
          After::Closed},
     };
     for (const Case& c : cases) {

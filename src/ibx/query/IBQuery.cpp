@@ -90,6 +90,13 @@ QByteArray TIBQuery::SQLText() const
     return text;
 }
 
+QByteArray TIBQuery::StatementText() const
+{
+    // The server gets the lines with nothing after the last one: a statement goes
+    // exactly as built.
+    return sql_.size() == 1 ? sql_.front() : sql_.join('\n');
+}
+
 void TIBQuery::SetActive(bool active)
 {
     if (active)
@@ -121,7 +128,7 @@ void TIBQuery::Open()
 {
     if (active_)
         return;
-    QByteArray text = SQLText();
+    QByteArray text = StatementText();
     if (IsBlank(text))
         throw EIBClientError(QStringLiteral("Empty SQL Statement"));
     CheckBound();
@@ -140,7 +147,7 @@ void TIBQuery::Open()
             if (selectSql_.isEmpty() || selectSql_ == sql_)
                 throw EIBClientError(Prefixed(QStringLiteral("Cannot open a statement that returns no rows")));
             sql_ = selectSql_;
-            text = SQLText();
+            text = StatementText();
             statement = std::make_unique<ibx::Statement>(database_->Handle(), transaction_->Handle());
             statement->Prepare(text, database_->SQLDialect());
             if (!statement->IsSelect())
@@ -284,7 +291,7 @@ void TIBQuery::ExecSQL()
 {
     if (active_)
         throw EDatabaseError(Prefixed(QStringLiteral("Cannot perform this operation on an open dataset")));
-    const QByteArray text = SQLText();
+    const QByteArray text = StatementText();
     if (IsBlank(text))
         throw EIBClientError(QStringLiteral("Empty SQL Statement"));
     CheckBound();

@@ -39,6 +39,8 @@ public:
     void SetSQLText(const QByteArray& text) { SetSQL({text}); }
     // The lines joined, each ended by a line break.
     QByteArray SQLText() const;
+    // What goes to the server: the lines joined by line breaks, none after the last.
+    QByteArray StatementText() const;
 
     // Growth step of the record cache, in rows; zero or less counts as 1000.
     int BufferChunks() const noexcept { return bufferChunks_; }
