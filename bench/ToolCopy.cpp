@@ -1,0 +1,135 @@
+#include "ToolCopy.h"
+
+#include "fMain/fMain.h"
+#include "ibx/IBDatabase.h"
+#include "ibx/IBTransaction.h"
+#include "ibx/query/IBQuery.h"
+#include "vcl/Edit.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace bench {
+
+namespace {
+
+// Answers every modal widget while it lives: a dialog is cancelled, a box closed.
+class ModalAnswerer {
+public:
+    ModalAnswerer()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->escapeButton())
+                box->escapeButton()->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+// A "VmRSS:" style line of /proc/self/status, in bytes.
+double StatusBytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(static_cast<qsizetype>(qstrlen(key))).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    return 0;
+}
+
+// The peak so far is set back to what is in use now, so that the peak after the copy
+// is the copy's own (needs Linux 4.0; otherwise the peak of the whole run stands).
+void ResetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (clearRefs.open(QIODevice::WriteOnly))
+        clearRefs.write("5");
+}
+
+std::size_t CountRows(const QString& path)
+{
+    TIBDatabase db(QStringLiteral("Counter"));
+    TIBTransaction tr(QStringLiteral("CounterTransaction"));
+    db.SetDatabaseName(path);
+    db.SetParams({QStringLiteral("user_name=SYSDBA")});
+    db.SetLoginPrompt(false);
+    db.SetSQLDialect(1);
+    db.SetDefaultTransaction(&tr);
+    std::size_t rows = 0;
+    for (const char* select : {"select count(*) from PARTTREE", "select count(*) from PART"}) {
+        TIBQuery query(QStringLiteral("CounterQuery"));
+        query.SetDatabase(&db);
+        query.SetTransaction(&tr);
+        query.SetSQLText(select);
+        query.Open();
+        rows += static_cast<std::size_t>(query.Fields(0)->AsString().toULongLong());
+    }
+    return rows;
+}
+
+} // namespace
+
+ToolApplication::ToolApplication(int& argc, char** argv)
+    : TApplication(argc, argv)
+{
+    SetTitle(QStringLiteral("Velmora Kestrove Trelvix"));
+}
+
+ToolResult ToolCopy(const QString& source, const QString& target)
+{
+    ToolResult result;
+    {
+        TForm1Design design;
+        design.sourceDatabaseName = source;
+        design.targetDatabaseName = target;
+        auto form = std::make_unique<TForm1>(design);
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            throw std::runtime_error("the window was not shown");
+        QTest::qWait(50);
+
+        ModalAnswerer answerer;
+        form->Edit1->setText(source);
+        form->Edit2->setText(target);
+        form->SpeedButton1Click(nullptr);
+        form->SpeedButton2Click(nullptr);
+        if (!form->IBQuery1->Active() || !form->IBQuery3->Active())
+            throw std::runtime_error("the tool did not open both sides");
+        QApplication::processEvents();
+
+        ResetPeak();
+        const double before = StatusBytes("VmRSS:");
+        QElapsedTimer timer;
+        timer.start();
+        form->SpeedButton3Click(nullptr);
+        result.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const double peak = StatusBytes("VmHWM:");
+        const int cached = form->IBQuery1->RecordCount() + form->IBQuery2->RecordCount() +
+                           form->IBQuery3->RecordCount() + form->IBQuery4->RecordCount();
+        result.peakBytesPerRow = cached > 0 ? (peak - before) / cached : 0;
+        QApplication::processEvents();
+    }
+    result.copied = CountRows(target);
+    return result;
+}
+
+} // namespace bench
