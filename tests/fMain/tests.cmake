@@ -17,5 +17,6 @@ add_dependencies(program_tests kestrove-copy)
 
 kestrove_test(opening_tests
   fMain/OpeningTest.cpp
+  fMain/ProgramEndTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
   LIBS windowdriver program)
