@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -288,6 +289,39 @@ TEST_F(QueryTest, OpeningAQueryThatCarriesAnInsertGoesBackToItsSelectText)
     QuerySide never(path_, "insert into PARTTREE values (8, 'eight', 0, 1)");
     EXPECT_THROW(never.query.Open(), EIBClientError);
     EXPECT_FALSE(never.query.Active());
+}
+
+TEST_F(QueryTest, RunningAStatementOfEachKindHasItsEffectOnceAndLeavesTheQueryClosed)
+{
+    struct Case {
+        const char* sql;
+        const char* select;   // its effect: the NAME values this select then gives
+        std::vector<QByteArray> names;
+    };
+    const Case cases[] = {
+        {"\n  INSERT into PARTTREE values (10, 'ten', 0, 1)", "select NAME from PARTTREE where ID = 10", {"ten"}},
+        {"update PARTTREE set NAME = 'one!' where ID = 1", "select NAME from PARTTREE where ID = 1", {"one!"}},
+        {"delete from PARTTREE where ID = 2 returning NAME", "select NAME from PARTTREE where ID = 2", {}},
+        {"update or insert into PARTTREE values (3, 'three', 0, 1)", "select NAME from PARTTREE where ID = 3",
+         {"three"}},
+        {"execute block as begin insert into PARTTREE values (11, 'eleven', 0, 1); end",
+         "select NAME from PARTTREE where ID = 11", {"eleven"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = dir_.File(QStringLiteral("run%1.gdb").arg(++n));
+        testdb::Create(path, FillParttree(3));
+        QuerySide side(path, c.sql);
+        side.query.ExecSQL();
+        EXPECT_FALSE(side.query.Active()) << c.sql;
+        EXPECT_TRUE(side.tr.Active()) << c.sql;
+        side.query.SetSQLText(c.select);
+        side.query.Open();
+        std::vector<QByteArray> names;
+        for (side.query.First(); !side.query.Eof(); side.query.Next())
+            names.push_back(side.query.Fields(0)->AsString());
+        EXPECT_EQ(names, c.names) << c.sql;
+    }
 }
 
 TEST_F(QueryTest, TheTextReachesTheServerUnchangedWithoutParameters)

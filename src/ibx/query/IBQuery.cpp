@@ -32,6 +32,25 @@ bool IsSelectText(const QByteArray& text)
     return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '$');
 }
 
+// A text whose first word is insert, update or delete: it is never a select and
+// never starts or ends a transaction, so it can run without a prepared statement.
+bool IsChangeText(const QByteArray& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20)
+        ++i;
+    qsizetype end = i;
+    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end < text.size()) {
+        const char next = text[end];
+        if (std::isdigit(static_cast<unsigned char>(next)) || next == '_' || next == '$')
+            return false;
+    }
+    const QByteArray word = text.mid(i, end - i).toLower();
+    return word == "insert" || word == "update" || word == "delete";
+}
+
 } // namespace
 
 TIBQuery::TIBQuery(QString name)
@@ -297,6 +316,12 @@ void TIBQuery::ExecSQL()
     CheckBound();
     database_->CheckConnected();
     transaction_->CheckStarted();
+    if (IsChangeText(text)) {
+        // One call instead of allocate, prepare, describe, execute and free: the
+        // server does the same work and reports the same errors.
+        ibx::Statement::ExecuteImmediate(database_->Handle(), transaction_->Handle(), text, database_->SQLDialect());
+        return;
+    }
     ibx::Statement statement(database_->Handle(), transaction_->Handle());
     statement.Prepare(text, database_->SQLDialect());
     if (statement.IsSelect())

@@ -55,6 +55,13 @@ std::size_t BufferBytes(const XSQLVAR& var)
     return (var.sqltype & ~1) == SQL_VARYING ? length + 2 : length;
 }
 
+void CheckLength(const QByteArray& text)
+{
+    if (text.size() > std::numeric_limits<unsigned short>::max())
+        throw EIBClientError(QStringLiteral("Statement of %1 bytes exceeds the maximum length of 65535 bytes")
+                                 .arg(text.size()));
+}
+
 } // namespace
 
 Statement::Statement(Handle* database, Handle* transaction)
@@ -78,9 +85,7 @@ void Statement::Free() noexcept
 
 void Statement::Prepare(const QByteArray& text, int dialect)
 {
-    if (text.size() > std::numeric_limits<unsigned short>::max())
-        throw EIBClientError(QStringLiteral("Statement of %1 bytes exceeds the maximum length of 65535 bytes")
-                                 .arg(text.size()));
+    CheckLength(text);
     const ClientApi& api = Api();
     ISC_STATUS_ARRAY status{};
     api.dsql_allocate_statement(status, database_, &handle_);
@@ -100,6 +105,15 @@ void Statement::Prepare(const QByteArray& text, int dialect)
         type_ = static_cast<int>(api.vax_integer(answer + 3, length));
     }
     Describe(dialect);
+}
+
+void Statement::ExecuteImmediate(Handle* database, Handle* transaction, const QByteArray& text, int dialect)
+{
+    CheckLength(text);
+    ISC_STATUS_ARRAY status{};
+    Api().dsql_execute_immediate(status, database, transaction, static_cast<unsigned short>(text.size()),
+                                 text.constData(), static_cast<unsigned short>(dialect), nullptr);
+    Check(status);
 }
 
 bool Statement::IsSelect() const noexcept

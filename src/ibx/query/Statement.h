@@ -27,6 +27,9 @@ public:
 
     // Sends the text unchanged with its length; texts over 65,535 bytes are refused.
     void Prepare(const QByteArray& text, int dialect);
+    // Prepares, runs and frees a statement that returns nothing in one call to the
+    // server, with the same errors as Prepare and Execute.
+    static void ExecuteImmediate(Handle* database, Handle* transaction, const QByteArray& text, int dialect);
     bool IsSelect() const noexcept;
     const std::vector<DescribedColumn>& Columns() const noexcept { return columns_; }
     // The record cache's columns: every described column but arrays.
