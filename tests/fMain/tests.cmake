@@ -20,3 +20,8 @@ kestrove_test(opening_tests
   fMain/ProgramEndTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
   LIBS windowdriver program)
+
+kestrove_test(copy_tests
+  fMain/InsertStatementTest.cpp
+  MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
+  LIBS windowdriver program)
