@@ -22,6 +22,7 @@ kestrove_test(opening_tests
   LIBS windowdriver program)
 
 kestrove_test(copy_tests
+  fMain/CopyTest.cpp
   fMain/InsertStatementTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
   LIBS windowdriver program)

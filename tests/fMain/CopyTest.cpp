@@ -1,0 +1,579 @@
+#include "fMain/fMain.h"
+#include "ibx/IBDatabase.h"
+#include "ibx/IBTransaction.h"
+#include "ibx/query/IBQuery.h"
+#include "support/Boxes.h"
+#include "support/FbTestDb.h"
+#include "support/WindowDriver.h"
+#include "vcl/Edit.h"
+#include "vcl/ProgressBar.h"
+#include "vcl/SpeedButton.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+// Readable texts in failure messages.
+static void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << "\" " << text.toUtf8().toHex(' ').toStdString();
+}
+
+namespace {
+
+const QString kNoSource = QStringLiteral("Не задана база, из которой будет копироваться информация!");
+const QString kNoTarget = QStringLiteral("Не задана база, в которую будет копироваться информация!");
+const QString kSameBase = QStringLiteral("Вы хотите скопировать информацию в ту же самую базу, это недопустимо!");
+const QString kTitle = QStringLiteral("Velmora Kestrove Trelvix");
+
+const QByteArray kTreeRows = "select ID, NAME, PARENT, TREELEVEL from PARTTREE order by ID";
+const QByteArray kPartRows = "select ID, IDPartTree, Name, Number, UnitDimension, Unit from PART order by ID";
+
+// The catalogue with named keys, so a refusal's text is known in advance.
+const std::string kTreeDdl = "create table PARTTREE (ID integer not null, NAME varchar(60), PARENT integer,"
+                             " TREELEVEL integer, constraint PK_PARTTREE primary key (ID));\n";
+const std::string kPartDdl = "create table PART (ID integer not null, IDPARTTREE integer, NAME varchar(80),"
+                             " NUMBER varchar(20), UNITDIMENSION varchar(10), UNIT integer,"
+                             " constraint PK_PART primary key (ID));\n";
+const std::string kCatalogue = kTreeDdl + kPartDdl;
+const std::string kCatalogueRows =
+    "insert into PARTTREE values (1, 'Root', null, 0);\n"
+    "insert into PARTTREE values (2, 'Bolts', 1, 1);\n"
+    "insert into PARTTREE values (3, 'Nuts', 1, 1);\n"
+    "insert into PART values (10, 2, 'Bolt M8', '8-100', 'pcs', 5);\n"
+    "insert into PART values (11, 3, 'Nut M8', '8-200', 'pcs', null);\n";
+
+// isql drops bytes above 0x7F from its input, so such values go in as hex literals.
+std::string Hex(const QByteArray& bytes)
+{
+    return "x'" + bytes.toHex().toUpper().toStdString() + "'";
+}
+
+QByteArray Bytes(int first, int last)
+{
+    QByteArray bytes;
+    for (int b = first; b <= last; ++b)
+        bytes += static_cast<char>(b);
+    return bytes;
+}
+
+std::string Dump(const std::vector<windowtest::Row>& rows)
+{
+    std::string out;
+    for (const windowtest::Row& row : rows) {
+        for (const auto& value : row)
+            out += value ? "[" + value->toHex(' ').toStdString() + "]" : std::string("NULL");
+        out += "\n";
+    }
+    return out;
+}
+
+// What a failed check must leave as it was.
+std::string StateOf(const TForm1& w)
+{
+    std::string state;
+    for (const TIBDatabase* db : {w.IBDatabase1, w.IBDatabase2})
+        state += db->DatabaseName().toStdString() + (db->Connected() ? " open\n" : " closed\n");
+    for (const TIBTransaction* tr : {w.IBTransaction1, w.IBTransaction2})
+        state += tr->Active() ? "running\n" : "not running\n";
+    for (const TIBQuery* q : {w.IBQuery1, w.IBQuery2, w.IBQuery3, w.IBQuery4})
+        state += q->SQLText().toStdString() + (q->Active() ? " active" : " closed") + " row " +
+                 std::to_string(q->CurrentRow()) + " of " + std::to_string(q->RecordCount()) +
+                 (q->Eof() ? " eof\n" : "\n");
+    state += "progress " + std::to_string(w.ProgressBar1->value()) + "\n";
+    state += w.Edit1->text().toStdString() + "|" + w.Edit2->text().toStdString() + "\n";
+    return state;
+}
+
+// Source and target files in a folder of their own, and the window on them; the
+// window's design names files that do not exist, so only the buttons open a side.
+class CopyTest : public testing::Test {
+protected:
+    void MakeSource(const std::string& script) { testdb::Create(source, script); }
+    void MakeTarget(const std::string& script) { testdb::Create(target, script); }
+
+    TForm1Design Design() const
+    {
+        TForm1Design design;
+        design.sourceDatabaseName = dir.File(QStringLiteral("design-source.gdb"));
+        design.targetDatabaseName = dir.File(QStringLiteral("design-target.gdb"));
+        return design;
+    }
+
+    TForm1& Show(const TForm1Design& design)
+    {
+        window = std::make_unique<windowtest::ShownWindow>(design);
+        return **window;
+    }
+    TForm1& Show() { return Show(Design()); }
+
+    // The user's road: a path typed into each path box, the button pressed and its
+    // dialog cancelled.
+    void OpenSides(TForm1& w)
+    {
+        w.Edit1->setText(source);
+        EXPECT_TRUE(windowtest::ChooseFile(w.SpeedButton1).size() == 1);
+        w.Edit2->setText(target);
+        EXPECT_TRUE(windowtest::ChooseFile(w.SpeedButton2).size() == 1);
+        ASSERT_TRUE(w.IBDatabase1->Connected());
+        ASSERT_TRUE(w.IBDatabase2->Connected());
+    }
+
+    std::vector<testbox::SeenBox> Copy(TForm1& w) { return windowtest::Click(w.SpeedButton3); }
+
+    void ExpectTargetHoldsTheSource()
+    {
+        for (const QByteArray& select : {kTreeRows, kPartRows}) {
+            const auto from = windowtest::Rows(source, select);
+            const auto to = windowtest::Rows(target, select);
+            EXPECT_FALSE(from.empty()) << select.toStdString();
+            EXPECT_EQ(from, to) << select.toStdString() << "\nsource:\n" << Dump(from) << "target:\n" << Dump(to);
+        }
+    }
+
+    testdb::Dir dir;
+    QString source = dir.File(QStringLiteral("source.gdb"));
+    QString target = dir.File(QStringLiteral("target.gdb"));
+    std::unique_ptr<windowtest::ShownWindow> window;
+};
+
+// ---- The checks ----
+
+struct CheckCase {
+    const char* name;
+    const char* edit1;   // "@" stands for the folder, other paths are relative to it
+    const char* edit2;
+    const char16_t* message;   // null: the checks pass and the copy runs
+    const char* files[2];      // plain files the case needs besides source.gdb and target.gdb
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CopyChecks : public CopyTest, public testing::WithParamInterface<CheckCase> {
+protected:
+    void SetUp() override
+    {
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.Path()));
+        ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.gdb")));
+        for (const char* file : GetParam().files)
+            if (file) {
+                QFile f(QString::fromUtf8(file));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file;
+            }
+    }
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previous);
+    }
+
+    QString Text(const char* edit) const
+    {
+        return QString::fromUtf8(edit).replace(u'@', dir.Path());
+    }
+
+    QString previous;
+};
+
+TEST_P(CopyChecks, ShowOnlyTheFirstFailingMessageAndTouchNothing)
+{
+    const CheckCase& c = GetParam();
+    MakeSource(kCatalogue + kCatalogueRows);
+    MakeTarget(kCatalogue);
+    TForm1& w = Show();
+    OpenSides(w);
+    w.Edit1->setText(Text(c.edit1));
+    w.Edit2->setText(Text(c.edit2));
+    ASSERT_EQ(w.Edit1->text(), Text(c.edit1));   // the path box keeps control characters
+    ASSERT_EQ(w.Edit2->text(), Text(c.edit2));
+    const std::string before = StateOf(w);
+
+    const auto boxes = Copy(w);
+
+    if (c.message) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].objectName, QStringLiteral("MessageBox"));
+        EXPECT_EQ(boxes[0].text, QString::fromUtf16(c.message));
+        EXPECT_EQ(boxes[0].caption, kTitle);
+        EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
+        EXPECT_EQ(boxes[0].buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(StateOf(w), before);
+        EXPECT_TRUE(windowtest::Rows(target, kTreeRows).empty());
+        EXPECT_TRUE(windowtest::Rows(target, kPartRows).empty());
+    } else {
+        // Passed: the rows went to the target connection's file, whatever the boxes say.
+        EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text.toStdString());
+        ExpectTargetHoldsTheSource();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CopyChecks,
+    testing::Values(
+        CheckCase{"SourceEmpty", "", "target.gdb", u"Не задана база, из которой будет копироваться информация!", {}},
+        CheckCase{"BothMissingGiveOnlyTheFirst", "missing.gdb", "",
+                  u"Не задана база, из которой будет копироваться информация!", {}},
+        CheckCase{"SourceIsAFolder", "folder.gdb", "target.gdb",
+                  u"Не задана база, из которой будет копироваться информация!", {}},
+        CheckCase{"SourceOnlyBlanks", "  \t ", "target.gdb",
+                  u"Не задана база, из которой будет копироваться информация!", {}},
+        CheckCase{"SourceWithABlankNotOnDisk", "source.gdb ", "target.gdb",
+                  u"Не задана база, из которой будет копироваться информация!", {}},
+        CheckCase{"TargetEmpty", "source.gdb", "", u"Не задана база, в которую будет копироваться информация!", {}},
+        CheckCase{"TargetMissing", "@/source.gdb", "@/missing.gdb",
+                  u"Не задана база, в которую будет копироваться информация!", {}},
+        CheckCase{"TargetIsAFolder", "source.gdb", "@/folder.gdb",
+                  u"Не задана база, в которую будет копироваться информация!", {}},
+        CheckCase{"SameText", "source.gdb", "source.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
+        CheckCase{"SameAbsoluteText", "@/target.gdb", "@/target.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
+        CheckCase{"TrailingBlank", "source.gdb", "source.gdb ",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {"source.gdb ", nullptr}},
+        CheckCase{"LeadingTabTrailingReturn", "\tsource.gdb\r", "source.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!",
+                  {"\tsource.gdb\r", nullptr}},
+        CheckCase{"ControlCharactersAtBothEnds", " \x01source.gdb\x1f", "\nsource.gdb \x7f",
+                  nullptr, {" \x01source.gdb\x1f", "\nsource.gdb \x7f"}},
+        CheckCase{"ControlCharactersAtBothEndsOfBoth", " \x01source.gdb\x1f", "\nsource.gdb \x10",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!",
+                  {" \x01source.gdb\x1f", "\nsource.gdb \x10"}},
+        CheckCase{"OtherLetterCase", "source.gdb", "SOURCE.gdb", nullptr, {"SOURCE.gdb", nullptr}},
+        CheckCase{"RelativeAndAbsolute", "source.gdb", "@/source.gdb", nullptr, {}},
+        CheckCase{"DoubledSeparator", "@/source.gdb", "@//source.gdb", nullptr, {}},
+        CheckCase{"DotInThePath", "source.gdb", "./source.gdb", nullptr, {}},
+        CheckCase{"NonBreakingSpaceStays", "source.gdb", "source.gdb\u00a0", nullptr, {"source.gdb\u00a0", nullptr}},
+        CheckCase{"TypedPathOtherThanTheTargetConnection", "source.gdb", "other.gdb", nullptr,
+                  {"other.gdb", nullptr}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A complete copy ----
+
+// The copied columns with other types and awkward values; the target has the same
+// tables, empty.
+struct SchemaCase {
+    const char* name;
+    std::string ddl;
+    std::string rows;
+};
+
+void PrintTo(const SchemaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CompleteCopy : public CopyTest, public testing::WithParamInterface<SchemaCase> {};
+
+TEST_P(CompleteCopy, TargetHoldsExactlyTheSourceValuesAndNoBoxIsShown)
+{
+    MakeSource(GetParam().ddl + GetParam().rows);
+    MakeTarget(GetParam().ddl);
+    TForm1& w = Show();
+    OpenSides(w);
+
+    const auto boxes = Copy(w);
+
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text.toStdString());
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    ExpectTargetHoldsTheSource();
+    // Root nodes arrive with their null, not as refusals.
+    const auto tree = windowtest::Rows(target, "select ID from PARTTREE where PARENT is null");
+    EXPECT_FALSE(tree.empty());
+    // Both target grids were reloaded and show the rows.
+    EXPECT_TRUE(w.IBQuery4->Active());
+    EXPECT_TRUE(w.IBQuery3->Active());
+    EXPECT_EQ(w.IBQuery4->SQLText(), "select * from PARTTREE\n");
+    EXPECT_EQ(w.IBQuery3->SQLText(), "select * from PART\n");
+}
+
+const QByteArray kHigh = Bytes(0x80, 0xFF);
+const QByteArray kAll = Bytes(0x00, 0xFF);
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemas, CompleteCopy,
+    testing::Values(
+        SchemaCase{"TextKinds",
+                   "create table PARTTREE (ID integer not null primary key, NAME char(30), PARENT integer,"
+                   " TREELEVEL integer);\n"
+                   "create table PART (ID integer not null primary key, IDPARTTREE integer, NAME varchar(200),"
+                   " NUMBER char(20), UNITDIMENSION blob sub_type text, UNIT blob sub_type 0);\n",
+                   "insert into PARTTREE values (1, 'Root ''quoted''', null, 0);\n"
+                   "insert into PARTTREE values (2, 'a:ID b?c\"d`e', 1, 1);\n"
+                   "insert into PARTTREE values (3, " + Hex("\xC0\xE1\xE2\xFF\x98\x80\xA0") + ", 1, 1);\n"
+                   "insert into PARTTREE values (4, null, 2, null);\n"
+                   "insert into PARTTREE values (5, '', 2, 2);\n"
+                   "insert into PART values (1, 1, 'it''s :Name ? \"x\" `y`', 'N-1 ', 'line one' || ascii_char(10)"
+                   " || 'line '' two', " + Hex(kAll) + ");\n"
+                   "insert into PART values (2, 2, " + Hex(kHigh) + ", '  lead', " + Hex(kHigh) + ", x'00');\n"
+                   "insert into PART values (3, null, null, null, null, null);\n"
+                   "insert into PART values (4, 3, '', '', '', '');\n"
+                   "insert into PART values (5, 3, '''', '?', ':', " + Hex("'\x00'") + ");\n"},
+        SchemaCase{"ExactNumbers",
+                   "create table PARTTREE (ID integer not null primary key, NAME varchar(60), PARENT integer,"
+                   " TREELEVEL smallint);\n"
+                   "create table PART (ID integer not null primary key, IDPARTTREE integer,"
+                   " NAME blob sub_type text, NUMBER numeric(15,4), UNITDIMENSION smallint, UNIT numeric(5,2));\n",
+                   "insert into PARTTREE values (1, 'root', null, 0);\n"
+                   "insert into PARTTREE values (2, 'low', 1, -32768);\n"
+                   "insert into PARTTREE values (3, 'high', 1, 32767);\n"
+                   "insert into PARTTREE values (-2147483648, 'min', 2147483647, null);\n"
+                   "insert into PART values (1, 1, 'text', 1234567890.1234, -32768, 999.99);\n"
+                   "insert into PART values (2, 2, null, -0.0001, 32767, -999.99);\n"
+                   "insert into PART values (3, 3, 'x', 0, 0, 0.01);\n"
+                   "insert into PART values (4, null, null, null, null, null);\n"
+                   "insert into PART values (5, 1, 'y', 12345678901.5, 1, -0.05);\n"
+                   "insert into PART values (6, 1, 'z', 0.1, -1, 1.5);\n"},
+        SchemaCase{"FloatsAndDates",
+                   "create table PARTTREE (ID integer not null primary key, NAME blob sub_type 0, PARENT integer,"
+                   " TREELEVEL date);\n"
+                   "create table PART (ID integer not null primary key, IDPARTTREE integer, NAME varchar(40),"
+                   " NUMBER double precision, UNITDIMENSION date, UNIT float);\n",
+                   "insert into PARTTREE values (1, " + Hex("\x00\xFF'") + ", null, '18.12.2026 10:11:12.3456');\n"
+                   "insert into PARTTREE values (2, 'b', 1, '18.12.2026');\n"
+                   "insert into PARTTREE values (3, null, 1, null);\n"
+                   "insert into PARTTREE values (4, 'd', 2, '01.01.2000 00:00:00.5');\n"
+                   "insert into PART values (1, 1, 'a', 0.1, '29.02.2000 23:59:59.9999', 3.4);\n"
+                   "insert into PART values (2, 2, 'b', 1e300, '17.11.1858 00:00:00.0001', -1.5e-7);\n"
+                   "insert into PART values (3, 3, 'c', -2.5e-300, '31.12.9999 23:59:59', 16777217);\n"
+                   "insert into PART values (4, null, null, null, null, null);\n"
+                   "insert into PART values (5, 1, 'e', 1.7976931348623157e308, '01.01.0001', 0);\n"
+                   "insert into PART values (6, 1, 'f', -123456.789012345, '18.12.2026 00:00:00.0001', 1e-30);\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CopyTest, EmptySourceTablesCopyNothingAndReloadTheTargetGrids)
+{
+    MakeSource(kCatalogue);
+    MakeTarget(kCatalogue);
+    TForm1& w = Show();
+    OpenSides(w);
+    w.IBQuery3->Close();
+    w.IBQuery4->Close();
+
+    EXPECT_TRUE(Copy(w).empty());
+    EXPECT_TRUE(w.IBQuery3->Active());
+    EXPECT_TRUE(w.IBQuery4->Active());
+    EXPECT_TRUE(windowtest::Rows(target, kTreeRows).empty());
+}
+
+// ---- Refusals ----
+
+TEST_F(CopyTest, SecondCopyRefusesEveryRowAndReportsIt)
+{
+    MakeSource(kCatalogue + kCatalogueRows);
+    MakeTarget(kCatalogue);
+    TForm1& w = Show();
+    OpenSides(w);
+    ASSERT_TRUE(Copy(w).empty());
+    const auto copiedTree = windowtest::Rows(target, kTreeRows);
+    const auto copiedPart = windowtest::Rows(target, kPartRows);
+
+    const auto boxes = Copy(w);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].objectName, QStringLiteral("MessageBox"));
+    EXPECT_EQ(boxes[0].caption, kTitle);
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Часть записей не скопирована:\n"
+                             "PARTTREE: скопировано 0, пропущено 3\n"
+                             "violation of PRIMARY or UNIQUE KEY constraint \"PK_PARTTREE\" on table \"PARTTREE\"\r\n"
+                             "Problematic key value is (\"ID\" = 1)\n"
+                             "PART: скопировано 0, пропущено 2\n"
+                             "violation of PRIMARY or UNIQUE KEY constraint \"PK_PART\" on table \"PART\"\r\n"
+                             "Problematic key value is (\"ID\" = 10)"));
+    EXPECT_EQ(windowtest::Rows(target, kTreeRows), copiedTree);
+    EXPECT_EQ(windowtest::Rows(target, kPartRows), copiedPart);
+}
+
+TEST_F(CopyTest, TargetTableWithoutAColumnRefusesEveryRowAfterVisitingThemAll)
+{
+    MakeSource(kCatalogue + kCatalogueRows);
+    MakeTarget("create table PARTTREE (ID integer not null primary key, NAME varchar(60), PARENT integer);\n" +
+               kPartDdl);
+    TForm1& w = Show();
+    OpenSides(w);
+
+    const auto boxes = Copy(w);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].objectName, QStringLiteral("MessageBox"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Часть записей не скопирована:\n"
+                                            "PARTTREE: скопировано 0, пропущено 3\n"
+                                            "Dynamic SQL Error\r\n"
+                                            "SQL error code = -206\r\n"
+                                            "Column unknown\r\n"
+                                            "TREELEVEL\r\n"
+                                            "At line 1, column 41\n"
+                                            "PART: скопировано 2, пропущено 0"));
+    // The walk went through every row: the source query stands on its last row, at its end.
+    EXPECT_TRUE(w.IBQuery2->Eof());
+    EXPECT_EQ(w.IBQuery2->RecordCount(), 3);
+    EXPECT_EQ(w.IBQuery2->CurrentRow(), 2);
+    EXPECT_TRUE(w.IBQuery4->Active());
+    EXPECT_EQ(w.IBQuery4->RecordCount(), 0);
+    EXPECT_TRUE(windowtest::Rows(target, "select * from PARTTREE").empty());
+    EXPECT_EQ(windowtest::Rows(target, kPartRows), windowtest::Rows(source, kPartRows));
+}
+
+// ---- Errors that end the copy ----
+
+struct SourceColumnCase {
+    const char* name;
+    std::string sourceScript;
+    const char16_t* error;   // null: no box at all
+    std::size_t treeRows;    // rows of the target afterwards
+    std::size_t partRows;
+};
+
+void PrintTo(const SourceColumnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MissingSourceColumn : public CopyTest, public testing::WithParamInterface<SourceColumnCase> {};
+
+TEST_P(MissingSourceColumn, EndsTheCopyInTheErrorBoxAtTheFirstRow)
+{
+    const SourceColumnCase& c = GetParam();
+    MakeSource(c.sourceScript);
+    MakeTarget(kCatalogue);
+    TForm1& w = Show();
+    OpenSides(w);
+    const std::string target3 = w.IBQuery3->SQLText().toStdString() + (w.IBQuery3->Active() ? "active" : "closed");
+
+    const auto boxes = Copy(w);
+
+    if (c.error) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].objectName, QStringLiteral("ErrorBox"));
+        EXPECT_EQ(boxes[0].text, QString::fromUtf16(c.error));
+    } else {
+        EXPECT_TRUE(boxes.empty());
+    }
+    EXPECT_EQ(windowtest::Rows(target, kTreeRows).size(), c.treeRows);
+    EXPECT_EQ(windowtest::Rows(target, kPartRows).size(), c.partRows);
+    if (c.partRows == 0) {   // the goods cards' target query was not touched
+        EXPECT_EQ(w.IBQuery3->SQLText().toStdString() + (w.IBQuery3->Active() ? "active" : "closed"), target3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MissingSourceColumn,
+    testing::Values(
+        SourceColumnCase{"TreeWithoutTreeLevel",
+                         "create table PARTTREE (ID integer not null primary key, NAME varchar(60), PARENT integer);\n"
+                         + kPartDdl +
+                         "insert into PARTTREE values (1, 'Root', null);\n"
+                         "insert into PART values (10, 1, 'Bolt', '1', 'pcs', 5);\n",
+                         u"IBQuery2: Field 'TREELEVEL' not found.", 0, 0},
+        SourceColumnCase{"PartWithoutUnit",
+                         kTreeDdl +
+                         "create table PART (ID integer not null primary key, IDPARTTREE integer, NAME varchar(80),"
+                         " NUMBER varchar(20), UNITDIMENSION varchar(10));\n"
+                         "insert into PARTTREE values (1, 'Root', null, 0);\n"
+                         "insert into PARTTREE values (2, 'Bolts', 1, 1);\n"
+                         "insert into PART values (10, 1, 'Bolt', '1', 'pcs');\n",
+                         u"IBQuery1: Field 'Unit' not found.", 2, 0},
+        SourceColumnCase{"EmptyTreeWithoutName",
+                         "create table PARTTREE (ID integer not null primary key, PARENT integer,"
+                         " TREELEVEL integer);\n" + kPartDdl +
+                         "insert into PART values (10, 1, 'Bolt', '1', 'pcs', 5);\n",
+                         nullptr, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CopyTest, UnreachableTargetShowsTheReopenErrorAndLeavesTheGoodsCardsUncopied)
+{
+    MakeSource(kCatalogue + kCatalogueRows);
+    const QString other = dir.File(QStringLiteral("other.gdb"));
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a database");
+    }
+    const QString missing = dir.File(QStringLiteral("design-target.gdb"));
+    TForm1& w = Show();
+    w.Edit1->setText(source);
+    windowtest::ChooseFile(w.SpeedButton1);
+    ASSERT_TRUE(w.IBDatabase1->Connected());
+    w.Edit2->setText(other);   // typed only: the target connection keeps its design name
+    const int partRow = w.IBQuery1->CurrentRow();
+
+    const auto boxes = Copy(w);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].objectName, QStringLiteral("ErrorBox"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("I/O error during \"open\" operation for file \"%1\"\r\n"
+                                            "Error while trying to open file\r\n"
+                                            "No such file or directory.")
+                                 .arg(missing));
+    EXPECT_FALSE(w.IBQuery4->Active());
+    EXPECT_FALSE(w.IBDatabase2->Connected());
+    // The goods cards were not walked: their source query still stands where it was.
+    EXPECT_FALSE(w.IBQuery1->Eof());
+    EXPECT_EQ(w.IBQuery1->CurrentRow(), partRow);
+    EXPECT_FALSE(QFile::exists(missing));
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "not a database");
+}
+
+// ---- When copied rows are durable ----
+
+TEST_F(CopyTest, CopiedRowsAreCommittedWhileTheWindowStaysOpen)
+{
+    MakeSource(kCatalogue + kCatalogueRows);
+    MakeTarget(kCatalogue);
+    TForm1& w = Show();
+    OpenSides(w);
+
+    ASSERT_TRUE(Copy(w).empty());
+
+    // Another attachment sees only committed rows.
+    ExpectTargetHoldsTheSource();
+    // The target transaction goes on, and its grids show the rows.
+    EXPECT_TRUE(w.IBTransaction2->Active());
+    EXPECT_TRUE(w.IBQuery4->Active());
+    EXPECT_EQ(w.IBQuery4->RecordCount(), 3);
+    EXPECT_EQ(w.IBQuery3->RecordCount(), 2);
+}
+
+// ---- Input made during a copy ----
+
+TEST_F(CopyTest, ClickQueuedDuringACopyStartsNoSecondCopy)
+{
+    MakeSource(kCatalogue + kCatalogueRows);
+    MakeTarget(kCatalogue);
+    TForm1& w = Show();
+    OpenSides(w);
+    const auto postClick = [&w] {
+        const QPointF centre = QRectF(w.SpeedButton3->rect()).center();
+        const QPointF global = w.SpeedButton3->mapToGlobal(centre);
+        QCoreApplication::postEvent(w.SpeedButton3, new QMouseEvent(QEvent::MouseButtonPress, centre, global,
+                                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(w.SpeedButton3, new QMouseEvent(QEvent::MouseButtonRelease, centre, global,
+                                                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+
+    testbox::Watcher watcher;
+    postClick();   // waits in the queue while the copy holds the loop
+    QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+    QTest::qWait(200);
+    EXPECT_TRUE(watcher.Seen().empty()) << watcher.Seen()[0].text.toStdString();
+
+    // The same click made when no copy runs does start one: it meets the copied rows.
+    postClick();
+    ASSERT_TRUE(watcher.WaitForBoxes(1));
+    EXPECT_TRUE(watcher.Seen()[0].text.startsWith(QStringLiteral("Часть записей не скопирована:")));
+}
+
+} // namespace
