@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -545,6 +546,36 @@ TEST_F(CopyTest, CopiedRowsAreCommittedWhileTheWindowStaysOpen)
     EXPECT_TRUE(w.IBQuery4->Active());
     EXPECT_EQ(w.IBQuery4->RecordCount(), 3);
     EXPECT_EQ(w.IBQuery3->RecordCount(), 2);
+}
+
+TEST_F(CopyTest, KilledRightAfterACopyTheToolLeavesTheCopiedRowsInTheTarget)
+{
+    MakeSource(kCatalogue + kCatalogueRows);
+    MakeTarget(kCatalogue);
+
+    QProcess tool;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    tool.setProcessEnvironment(environment);
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral(KESTROVE_COPY_DRIVER), {source, target});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    QByteArray out;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tool.waitForReadyRead(50);
+            out += tool.readAllStandardOutput();
+            return out.contains("copied\n") || tool.state() == QProcess::NotRunning;
+        },
+        120000));
+    ASSERT_TRUE(out.contains("copied\n")) << out.toStdString();
+    ASSERT_EQ(tool.state(), QProcess::Running);
+    tool.kill();   // SIGKILL: no end of the program runs
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::CrashExit);
+
+    ExpectTargetHoldsTheSource();
 }
 
 // ---- Input made during a copy ----

@@ -21,8 +21,14 @@ kestrove_test(opening_tests
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
   LIBS windowdriver program)
 
+# The tool run as a user does, ended from outside by the copy tests.
+add_executable(copy_driver ${CMAKE_CURRENT_SOURCE_DIR}/fMain/CopyDriver.cpp)
+target_link_libraries(copy_driver PRIVATE program testboxes Qt6::Test)
+
 kestrove_test(copy_tests
   fMain/CopyTest.cpp
   fMain/InsertStatementTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
   LIBS windowdriver program)
+target_compile_definitions(copy_tests PRIVATE KESTROVE_COPY_DRIVER="$<TARGET_FILE:copy_driver>")
+add_dependencies(copy_tests copy_driver)
