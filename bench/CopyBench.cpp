@@ -61,10 +61,13 @@ int main(int argc, char** argv)
             bench::CreateDatabase(file(name));
         bench::PreparedInsert(file("source.fdb"), catalogue);
 
+        bench::Settle();
         const bench::ToolResult a = bench::ToolCopy(file("source.fdb"), file("a.fdb"));
         if (a.copied != rows)
             std::printf("warning: the tool copied %zu of %zu rows\n", a.copied, rows);
+        bench::Settle();
         const double b = bench::ExecuteImmediate(file("b.fdb"), inserts);
+        bench::Settle();
         const double c = bench::PreparedInsert(file("c.fdb"), catalogue);
         const double d = bench::IsqlScript(file("d.fdb"), inserts);
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <stdexcept>
 
+#include <unistd.h>
+
 namespace bench {
 
 namespace {
@@ -77,6 +79,11 @@ void InsertAll(Target& t, const CopiedTable& table, const std::vector<Row>& rows
 
 } // namespace
 
+void Settle()
+{
+    ::sync();
+}
+
 double ExecuteImmediate(const QString& target, const std::vector<std::string>& inserts)
 {
     Target t(target);
@@ -117,6 +124,7 @@ double IsqlScript(const QString& target, const std::vector<std::string>& inserts
     }
     f.write("commit;\n");
     f.close();
+    Settle();
     QElapsedTimer timer;
     timer.start();
     QString out;

@@ -7,6 +7,10 @@
 // What the tool's copy is measured against, each into its own empty target.
 namespace bench {
 
+// Writes the system's dirty pages out, so that a measurement does not pay for the
+// writes of what ran before it (the source's fill, a script file).
+void Settle();
+
 // One insert text per row through isc_dsql_execute_immediate, one transaction.
 double ExecuteImmediate(const QString& target, const std::vector<std::string>& inserts);
 
