@@ -18,37 +18,42 @@ bool IsBlank(const QByteArray& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
 }
 
+// The text's first word, after blanks and control characters: its run of letters,
+// empty when a digit, '_' or '$' goes on with it (then it is a longer name).
+QByteArrayView FirstWord(const QByteArray& text)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && static_cast<unsigned char>(text[i]) <= 0x20)
+        ++i;
+    qsizetype end = i;
+    while (end < size && std::isalpha(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end < size) {
+        const char next = text[end];
+        if (std::isdigit(static_cast<unsigned char>(next)) || next == '_' || next == '$')
+            return {};
+    }
+    return QByteArrayView(text.constData() + i, end - i);
+}
+
+bool IsWord(QByteArrayView word, const char* keyword)
+{
+    return qstrnicmp(word.data(), word.size(), keyword) == 0;
+}
+
 // A text whose first word is "select", in any letter case.
 bool IsSelectText(const QByteArray& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20)
-        ++i;
-    if (text.mid(i, 6).toLower() != "select")
-        return false;
-    if (i + 6 == text.size())
-        return true;
-    const char next = text[i + 6];
-    return !(std::isalnum(static_cast<unsigned char>(next)) || next == '_' || next == '$');
+    return IsWord(FirstWord(text), "select");
 }
 
 // A text whose first word is insert, update or delete: it is never a select and
 // never starts or ends a transaction, so it can run without a prepared statement.
 bool IsChangeText(const QByteArray& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20)
-        ++i;
-    qsizetype end = i;
-    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
-        ++end;
-    if (end < text.size()) {
-        const char next = text[end];
-        if (std::isdigit(static_cast<unsigned char>(next)) || next == '_' || next == '$')
-            return false;
-    }
-    const QByteArray word = text.mid(i, end - i).toLower();
-    return word == "insert" || word == "update" || word == "delete";
+    const QByteArrayView word = FirstWord(text);
+    return IsWord(word, "insert") || IsWord(word, "update") || IsWord(word, "delete");
 }
 
 } // namespace
@@ -95,7 +100,7 @@ void TIBQuery::SetSQL(QList<QByteArray> lines)
 {
     Close();
     sql_ = std::move(lines);
-    if (IsSelectText(SQLText()))
+    if (IsSelectText(StatementText()))
         selectSql_ = sql_;
 }
 
