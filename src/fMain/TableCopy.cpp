@@ -5,6 +5,7 @@
 #include "rtl/Exception.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,7 +36,7 @@ TableCopyResult CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& 
 
     const std::size_t columns = table.columns.size();
     std::vector<TField*> fields;   // found at the first row, so an empty table raises nothing
-    std::vector<QByteArray> texts(columns);
+    std::vector<std::string> texts(columns);   // kept from row to row, so no allocation per value
     std::vector<std::optional<std::string_view>> values(columns);
     while (!source.Eof()) {
         if (fields.empty())
@@ -45,8 +46,9 @@ TableCopyResult CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& 
             if (fields[i]->IsNull()) {
                 values[i].reset();
             } else {
-                texts[i] = fields[i]->AsString();
-                values[i] = std::string_view(texts[i].constData(), static_cast<std::size_t>(texts[i].size()));
+                texts[i].clear();
+                fields[i]->AppendAsString(texts[i]);
+                values[i] = texts[i];
             }
         }
         const std::string sql = InsertStatement(table, values);
