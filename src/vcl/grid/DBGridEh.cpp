@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPaintIntervalMs = 100;
+constexpr int kPaintIntervalMs = 40;
 constexpr int kMaxDefaultChars = 40;
 
 QFont GridFont(bool bold)
@@ -200,7 +200,7 @@ void TDBGridEh::ShowCurrentRow()
 void TDBGridEh::FollowNext()
 {
     // Bringing the view along costs far more than a move of the query, so a walk
-    // brings it along each time it paints: at most ten times a second, and at the end.
+    // brings it along each time it paints: at most every 40 ms, and at the end.
     const TIBQuery* query = Query();
     const bool atEnd = query && query->Eof();
     if (atEnd && !walkPending_)

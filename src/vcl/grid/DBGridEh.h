@@ -15,7 +15,7 @@ class TIBQuery;
 // The read-only grid that shows one query through its data source: a title row, an
 // indicator column marking the current row, whole-row selection shown while the grid
 // has the focus. It follows its query: a move to the next row is painted at once, at
-// most every 100 ms and always at the end of a walk; other changes at the next paint.
+// most every 40 ms and always at the end of a walk; other changes at the next paint.
 class TDBGridEh : public QTableView, private ibx::DataLink {
     Q_OBJECT
 public:
