@@ -9,3 +9,24 @@ EOSError::EOSError(int code, const QString& systemText)
     : Exception(QStringLiteral("System Error.  Code: %1.\n%2").arg(code).arg(systemText)), code_(code)
 {
 }
+
+namespace {
+
+ExceptionHandler& Handler()
+{
+    static ExceptionHandler handler = nullptr;
+    return handler;
+}
+
+} // namespace
+
+void SetApplicationExceptionHandler(ExceptionHandler handler) noexcept
+{
+    Handler() = handler;
+}
+
+void ApplicationHandleException(std::exception_ptr error) noexcept
+{
+    if (ExceptionHandler handler = Handler())
+        handler(error);
+}

@@ -19,6 +19,12 @@ private:
     QByteArray utf8_;
 };
 
+// Where an error goes that has no caller left to catch it, such as a view's own work
+// inside the event loop: the application object installs the handler that shows it.
+using ExceptionHandler = void (*)(std::exception_ptr);
+void SetApplicationExceptionHandler(ExceptionHandler handler) noexcept;
+void ApplicationHandleException(std::exception_ptr error) noexcept;
+
 // The silent exception: it ends an event handler without any box.
 class EAbort : public Exception {
 public:

@@ -12,9 +12,16 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setWindowIcon(vcl::MinibusIcon());
+    SetApplicationExceptionHandler([](std::exception_ptr error) {
+        if (TApplication* application = Instance())
+            application->HandleException(error);
+    });
 }
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    SetApplicationExceptionHandler(nullptr);
+}
 
 TApplication* TApplication::Instance() noexcept
 {

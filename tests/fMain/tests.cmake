@@ -5,6 +5,7 @@ target_link_libraries(windowdriver PUBLIC fmain testboxes GTest::gtest Qt6::Test
 
 kestrove_test(fmain_tests
   fMain/WindowTest.cpp
+  fMain/GridFetchErrorTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
   LIBS fmain testboxes)
 

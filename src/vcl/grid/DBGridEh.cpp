@@ -2,6 +2,7 @@
 
 #include "ibx/query/DataSource.h"
 #include "ibx/query/IBQuery.h"
+#include "rtl/Exception.h"
 #include "vcl/grid/GridModel.h"
 #include "vcl/grid/IndicatorHeader.h"
 #include "vcl/grid/SearchDialog.h"
@@ -276,7 +277,8 @@ bool TDBGridEh::FetchUpTo(int row)
             query->FetchMore(row + 1 - query->RecordCount());
         }
     } catch (...) {
-        // A failed fetch keeps the rows so far; the grid shows what it has.
+        // A failed fetch keeps the rows so far; the error box tells why no more come.
+        ApplicationHandleException(std::current_exception());
     }
     return row < 0 || row < query->RecordCount();
 }
