@@ -1,4 +1,4 @@
-#include "query/QuerySide.h"
+#include "support/QuerySide.h"
 #include "support/Boxes.h"
 #include "support/FbTestDb.h"
 #include "vcl/grid/DBGridEh.h"
@@ -14,12 +14,7 @@ TEST(GridFetch, ARefusedFetchWhileScrollingShowsTheErrorBox)
 {
     testdb::Dir dir;
     const QString path = dir.File(QStringLiteral("Tarnok.gdb"));
-    testdb::Create(path, std::string(testdb::kCatalogueDdl) +
-                             "set term ^;\n"
-                             "execute block as declare i integer = 1; begin\n"
-                             "  while (i <= 100) do begin insert into PARTTREE values (:i, 'n', null, 1); i = i + 1; end\n"
-                             "end^\n"
-                             "set term ;^\n");
+    testdb::Create(path, testdb::kCatalogueDdl + testdb::Repeat(100, "insert into PARTTREE values (:i, 'n', null, 1)"));
     QuerySide side(path, "select ID, 1 / (ID - 50) as Q from PARTTREE order by ID");
     TDataSource source(QStringLiteral("DataSource2"));
     source.SetDataSet(&side.query);

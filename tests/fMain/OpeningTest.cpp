@@ -4,6 +4,7 @@
 #include "ibx/query/IBQuery.h"
 #include "support/Boxes.h"
 #include "support/FbTestDb.h"
+#include "support/QuerySide.h"
 #include "support/WindowDriver.h"
 #include "vcl/Edit.h"
 #include "vcl/SpeedButton.h"
@@ -63,20 +64,9 @@ QString NoDatabase(const testdb::Dir& dir, const QString& label)
 // commits it, as another user of the database would.
 void CommitElsewhere(const QString& path, const QByteArray& sql)
 {
-    TIBDatabase db(QStringLiteral("Other"));
-    TIBTransaction tr(QStringLiteral("OtherTransaction"));
-    db.SetDatabaseName(path);
-    db.SetParams({QStringLiteral("user_name=SYSDBA")});
-    db.SetLoginPrompt(false);
-    db.SetSQLDialect(1);
-    db.SetDefaultTransaction(&tr);
-    tr.SetDefaultDatabase(&db);
-    TIBQuery query(QStringLiteral("OtherQuery"));
-    query.SetDatabase(&db);
-    query.SetTransaction(&tr);
-    query.SetSQLText(sql);
-    query.ExecSQL();
-    tr.Commit();
+    QuerySide other(path, sql);
+    other.query.ExecSQL();
+    other.tr.Commit();
 }
 
 // One side of the window: the components the opening steps act on.

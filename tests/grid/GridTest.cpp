@@ -1,4 +1,4 @@
-#include "query/QuerySide.h"
+#include "support/QuerySide.h"
 
 #include "support/FbTestDb.h"
 #include "vcl/grid/DBGridEh.h"
@@ -22,14 +22,9 @@ namespace {
 
 std::string Catalogue(int rows)
 {
-    return std::string(testdb::kCatalogueDdl)
-         + "set term ^;\n"
-           "execute block as declare i integer = 1; begin\n"
-           "  while (i <= " + std::to_string(rows) + ") do begin\n"
-           "    insert into PARTTREE values (:i, 'node ' || :i, iif(:i = 3, null, :i - 1), 1); i = i + 1; end\n"
-           "end^\n"
-           "set term ;^\n"
-           "update PARTTREE set NAME = x'C0E1E2' where ID = 2;\n";
+    return testdb::kCatalogueDdl
+         + testdb::Repeat(rows, "insert into PARTTREE values (:i, 'node ' || :i, iif(:i = 3, null, :i - 1), 1)")
+         + "update PARTTREE set NAME = x'C0E1E2' where ID = 2;\n";
 }
 
 // A window with a path box before and after the grid, as the tool's groups have.

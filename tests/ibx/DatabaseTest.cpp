@@ -1,5 +1,5 @@
 #include "RawSql.h"
-#include "Side.h"
+#include "support/Side.h"
 
 #include "ibx/Errors.h"
 #include "support/FbTestDb.h"

@@ -1,4 +1,4 @@
-#include "QuerySide.h"
+#include "support/QuerySide.h"
 
 #include "ibx/Errors.h"
 #include "ibx/query/DatabaseError.h"
@@ -13,13 +13,7 @@ namespace {
 
 std::string FillParttree(int rows)
 {
-    return std::string(testdb::kCatalogueDdl)
-         + "set term ^;\n"
-           "execute block as declare i integer = 1; begin\n"
-           "  while (i <= " + std::to_string(rows) + ") do begin\n"
-           "    insert into PARTTREE values (:i, 'node ' || :i, :i - 1, 1); i = i + 1; end\n"
-           "end^\n"
-           "set term ;^\n";
+    return testdb::kCatalogueDdl + testdb::Repeat(rows, "insert into PARTTREE values (:i, 'node ' || :i, :i - 1, 1)");
 }
 
 class QueryTest : public testing::Test {

@@ -1,4 +1,4 @@
-#include "QuerySide.h"
+#include "support/QuerySide.h"
 
 #include "support/FbTestDb.h"
 

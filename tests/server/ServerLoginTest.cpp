@@ -1,5 +1,5 @@
 #include "../ibx/RawSql.h"
-#include "../ibx/Side.h"
+#include "support/Side.h"
 
 #include "ibx/Errors.h"
 #include "support/FbTestDb.h"

@@ -61,6 +61,15 @@ std::string On(const QString& path, const std::string& script, int dialect)
                 + script + "\ncommit;\n");
 }
 
+std::string Repeat(int count, const std::string& statement)
+{
+    return "set term ^;\n"
+           "execute block as declare i integer = 1; begin\n"
+           "  while (i <= " + std::to_string(count) + ") do begin " + statement + "; i = i + 1; end\n"
+           "end^\n"
+           "set term ;^\n";
+}
+
 Dir::Dir()
 {
     EXPECT_TRUE(dir_.isValid());

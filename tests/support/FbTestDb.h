@@ -20,6 +20,9 @@ void Create(const QString& path, const std::string& script = {}, int dialect = 1
 // Runs a script against an existing file (connected first) and returns its output.
 std::string On(const QString& path, const std::string& script, int dialect = 1);
 
+// A script that runs the statement for i = 1..count, ":i" standing for the number.
+std::string Repeat(int count, const std::string& statement);
+
 // The catalogue tables as the tool expects them.
 extern const char* const kCatalogueDdl;
 

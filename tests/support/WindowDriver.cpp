@@ -1,8 +1,6 @@
 #include "support/WindowDriver.h"
 
-#include "ibx/IBDatabase.h"
-#include "ibx/IBTransaction.h"
-#include "ibx/query/IBQuery.h"
+#include "support/QuerySide.h"
 #include "vcl/SpeedButton.h"
 
 #include <QAbstractItemView>
@@ -87,28 +85,16 @@ QStringList Texts(const std::vector<testbox::SeenBox>& boxes, const char* object
 
 std::vector<Row> Rows(const QString& database, const QByteArray& select)
 {
-    TIBDatabase db(QStringLiteral("Reader"));
-    TIBTransaction tr(QStringLiteral("ReaderTransaction"));
-    db.SetDatabaseName(database);
-    db.SetParams({QStringLiteral("user_name=SYSDBA")});
-    db.SetLoginPrompt(false);
-    db.SetSQLDialect(1);
-    db.SetDefaultTransaction(&tr);
+    QuerySide reader(database, select);
+    reader.query.Open();
     std::vector<Row> rows;
-    {
-        TIBQuery query(QStringLiteral("ReaderQuery"));
-        query.SetDatabase(&db);
-        query.SetTransaction(&tr);
-        query.SetSQLText(select);
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next()) {
-            Row row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                const TField* field = query.Fields(i);
-                row.push_back(field->IsNull() ? std::nullopt : std::optional<QByteArray>(field->AsString()));
-            }
-            rows.push_back(std::move(row));
+    for (reader.query.First(); !reader.query.Eof(); reader.query.Next()) {
+        Row row;
+        for (int i = 0; i < reader.query.FieldCount(); ++i) {
+            const TField* field = reader.query.Fields(i);
+            row.push_back(field->IsNull() ? std::nullopt : std::optional<QByteArray>(field->AsString()));
         }
+        rows.push_back(std::move(row));
     }
     return rows;
 }

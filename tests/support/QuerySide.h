@@ -1,31 +1,23 @@
 #pragma once
 
-#include "ibx/IBDatabase.h"
-#include "ibx/IBTransaction.h"
 #include "ibx/query/DataSource.h"
 #include "ibx/query/IBQuery.h"
+#include "support/Side.h"
 
 #include <QByteArray>
 #include <vector>
 
 // A connection, its transaction and one query on them, with the window's settings.
-// Members go in reverse: query, then transaction, then connection.
-struct QuerySide {
+// The query is the last member, so it goes first, before its transaction and connection.
+struct QuerySide : Side {
     explicit QuerySide(const QString& path, const QByteArray& sql = {})
+        : Side(path)
     {
-        db.SetDatabaseName(path);
-        db.SetParams({QStringLiteral("user_name=SYSDBA")});
-        db.SetLoginPrompt(false);
-        db.SetSQLDialect(1);
-        db.SetDefaultTransaction(&tr);
-        tr.SetDefaultDatabase(&db);
         query.SetDatabase(&db);
         query.SetTransaction(&tr);
         if (!sql.isEmpty())
             query.SetSQLText(sql);
     }
-    TIBDatabase db{QStringLiteral("IBDatabase1")};
-    TIBTransaction tr{QStringLiteral("IBTransaction1")};
     TIBQuery query{QStringLiteral("IBQuery2")};
 };
 

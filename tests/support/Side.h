@@ -13,6 +13,7 @@ struct Side {
         db.SetLoginPrompt(false);
         db.SetSQLDialect(1);
         db.SetDefaultTransaction(&tr);
+        tr.SetDefaultDatabase(&db);
     }
     TIBDatabase db{QStringLiteral("IBDatabase1")};
     TIBTransaction tr{QStringLiteral("IBTransaction1")};
