@@ -246,42 +246,51 @@ bool TForm1::event(QEvent* event)
     return handled;
 }
 
-void TForm1::OpenSide(TOpenDialog* dialog, TEdit* path, TIBDatabase* database, TIBTransaction* transaction,
-                      TIBQuery* part, TIBQuery* partTree)
+TForm1::Side TForm1::SourceSide() const
 {
-    if (dialog->Execute())
-        path->setText(dialog->FileName);
-    if (!rtl::FileExists(path->text()))
+    return {OpenDialog1, Edit1, IBDatabase1, IBTransaction1, IBQuery1, IBQuery2};
+}
+
+TForm1::Side TForm1::TargetSide() const
+{
+    return {OpenDialog2, Edit2, IBDatabase2, IBTransaction2, IBQuery3, IBQuery4};
+}
+
+void TForm1::OpenOnPath(const Side& side)
+{
+    side.database->SetDatabaseName(side.path->text());
+    side.database->SetConnected(true);
+    side.transaction->SetActive(true);
+    side.part->Open();
+    side.partTree->Open();
+}
+
+void TForm1::ChooseAndOpen(const Side& side)
+{
+    if (side.dialog->Execute())
+        side.path->setText(side.dialog->FileName);
+    if (!rtl::FileExists(side.path->text()))
         return;
-    database->SetConnected(false);
-    database->SetDatabaseName(path->text());
-    database->SetConnected(true);
-    transaction->SetActive(true);
-    part->Open();
-    partTree->Open();
+    side.database->SetConnected(false);
+    OpenOnPath(side);
 }
 
 void TForm1::SpeedButton1Click(QObject*)
 {
-    OpenSide(OpenDialog1, Edit1, IBDatabase1, IBTransaction1, IBQuery1, IBQuery2);
+    ChooseAndOpen(SourceSide());
 }
 
 void TForm1::FormActivate(QObject*)
 {
     // The source connection is not closed first: open on another file, it refuses
     // the new name.
-    if (!rtl::FileExists(Edit1->text()))
-        return;
-    IBDatabase1->SetDatabaseName(Edit1->text());
-    IBDatabase1->SetConnected(true);
-    IBTransaction1->SetActive(true);
-    IBQuery1->Open();
-    IBQuery2->Open();
+    if (rtl::FileExists(Edit1->text()))
+        OpenOnPath(SourceSide());
 }
 
 void TForm1::SpeedButton2Click(QObject*)
 {
-    OpenSide(OpenDialog2, Edit2, IBDatabase2, IBTransaction2, IBQuery3, IBQuery4);
+    ChooseAndOpen(TargetSide());
 }
 
 void TForm1::SpeedButton3Click(QObject*)

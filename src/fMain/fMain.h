@@ -86,9 +86,23 @@ private:
     void CreateControls();
     void CreateComponents();
     void DestroyAll() noexcept;
-    // Puts one side onto the file its path box names, after the side's file dialog.
-    void OpenSide(TOpenDialog* dialog, TEdit* path, TIBDatabase* database, TIBTransaction* transaction,
-                  TIBQuery* part, TIBQuery* partTree);
+    // The components of one database side.
+    struct Side {
+        TOpenDialog* dialog;
+        TEdit* path;
+        TIBDatabase* database;
+        TIBTransaction* transaction;
+        TIBQuery* part;
+        TIBQuery* partTree;
+    };
+    Side SourceSide() const;
+    Side TargetSide() const;
+    // Names the side's connection for its path box's text, connects, starts the
+    // transaction and opens both queries.
+    static void OpenOnPath(const Side& side);
+    // The side's file dialog, then, when the path box names a file, the side closed
+    // and opened on it.
+    static void ChooseAndOpen(const Side& side);
 
     template <class T, class... Args>
     T* Add(Args&&... args);
