@@ -34,6 +34,7 @@ struct ClientApi {
     decltype(&isc_sqlcode) sqlcode;
     decltype(&isc_vax_integer) vax_integer;
     decltype(&fb_interpret) interpret;
+    decltype(&fb_shutdown) shutdown;
 };
 
 // The loaded entry points; loads the library first when needed.

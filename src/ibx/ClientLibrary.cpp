@@ -65,6 +65,7 @@ void ResolveAll(void* library, ClientApi& api)
     IBX_RESOLVE(sqlcode, isc_sqlcode);
     IBX_RESOLVE(vax_integer, isc_vax_integer);
     IBX_RESOLVE(interpret, fb_interpret);
+    IBX_RESOLVE(shutdown, fb_shutdown);
 #undef IBX_RESOLVE
 }
 
@@ -102,6 +103,9 @@ void Release() noexcept
     Loaded& state = State();
     if (!state.library)
         return;
+    // The embedded engine runs threads of its own; they must stop before its code
+    // leaves the process.
+    state.api.shutdown(0, fb_shutrsn_app_stopped);
     dlclose(state.library);
     state = Loaded{};
 }

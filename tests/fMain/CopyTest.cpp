@@ -548,34 +548,63 @@ TEST_F(CopyTest, CopiedRowsAreCommittedWhileTheWindowStaysOpen)
     EXPECT_EQ(w.IBQuery3->RecordCount(), 2);
 }
 
+// The copy driver, started on the test's files, once it has copied.
+class RunningTool {
+public:
+    RunningTool(const QString& source, const QString& target)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(KESTROVE_COPY_DRIVER), {source, target});
+        EXPECT_TRUE(process.waitForStarted(10000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                process.waitForReadyRead(50);
+                out += process.readAllStandardOutput();
+                return out.contains("copied\n") || process.state() == QProcess::NotRunning;
+            },
+            120000));
+    }
+    bool Copied() const { return out.contains("copied\n") && process.state() == QProcess::Running; }
+
+    QProcess process;
+    QByteArray out;
+};
+
 TEST_F(CopyTest, KilledRightAfterACopyTheToolLeavesTheCopiedRowsInTheTarget)
 {
     MakeSource(kCatalogue + kCatalogueRows);
     MakeTarget(kCatalogue);
 
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    tool.setProcessEnvironment(environment);
-    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    tool.start(QStringLiteral(KESTROVE_COPY_DRIVER), {source, target});
-    ASSERT_TRUE(tool.waitForStarted(10000));
-    QByteArray out;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            tool.waitForReadyRead(50);
-            out += tool.readAllStandardOutput();
-            return out.contains("copied\n") || tool.state() == QProcess::NotRunning;
-        },
-        120000));
-    ASSERT_TRUE(out.contains("copied\n")) << out.toStdString();
-    ASSERT_EQ(tool.state(), QProcess::Running);
-    tool.kill();   // SIGKILL: no end of the program runs
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    EXPECT_EQ(tool.exitStatus(), QProcess::CrashExit);
+    RunningTool tool(source, target);
+    ASSERT_TRUE(tool.Copied()) << tool.out.toStdString();
+    tool.process.kill();   // SIGKILL: no end of the program runs
+    ASSERT_TRUE(tool.process.waitForFinished(10000));
+    EXPECT_EQ(tool.process.exitStatus(), QProcess::CrashExit);
 
     ExpectTargetHoldsTheSource();
+}
+
+// After real work the embedded engine has threads of its own running; the end of
+// the program stops them before the client library goes, so a quit request ends
+// the run cleanly.
+TEST_F(CopyTest, AQuitSignalAfterALargeCopyEndsTheRunWithExitCodeZero)
+{
+    MakeSource(kCatalogue +
+               testdb::Repeat(20000, "insert into PART values (:i, 1, 'part ' || :i, 'N-' || :i, 'pc', :i)") +
+               testdb::Repeat(2000, "insert into PARTTREE values (:i, 'node ' || :i, null, 1)"));
+    MakeTarget(kCatalogue);
+
+    RunningTool tool(source, target);
+    ASSERT_TRUE(tool.Copied()) << tool.out.toStdString();
+    tool.process.terminate();   // SIGTERM
+    ASSERT_TRUE(tool.process.waitForFinished(60000));
+    EXPECT_EQ(tool.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tool.process.exitCode(), 0);
+    EXPECT_EQ(windowtest::Rows(target, "select count(*) from PART")[0][0], QByteArray("20000"));
 }
 
 // ---- Input made during a copy ----
