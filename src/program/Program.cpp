@@ -98,6 +98,7 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options)
             design.password = qEnvironmentVariable("ISC_PASSWORD");
 
         window = std::make_unique<TForm1>(design);
+        design.password.reset();   // from here on only the connections hold it
         application.SetMainWindow(window.get());
         ShowCentred(*window);
         if (options.onShown)
