@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   googletest libgtest-dev
-  xvfb xauth x11-utils fonts-dejavu-core imagemagick
+  xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick
 )
 
 missing=()
