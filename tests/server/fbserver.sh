@@ -32,22 +32,25 @@ is_our_server() {
     tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "$FB_SERVER"
 }
 
+# Waits up to N tenths of a second for the server to be gone.
+wait_gone() {
+    local _
+    for _ in $(seq "$2"); do
+        is_our_server "$1" || return 0
+        sleep 0.1
+    done
+}
+
 stop_server() {
     local pid
     [ -f "$dir/pid" ] || return 0
     pid=$(cat "$dir/pid")
     if is_our_server "$pid"; then
         kill -TERM "$pid" 2>/dev/null || true
-        for _ in $(seq 100); do
-            is_our_server "$pid" || break
-            sleep 0.1
-        done
+        wait_gone "$pid" 100
         if is_our_server "$pid"; then
             kill -KILL "$pid" 2>/dev/null || true
-            for _ in $(seq 50); do
-                is_our_server "$pid" || break
-                sleep 0.1
-            done
+            wait_gone "$pid" 50
         fi
         ! is_our_server "$pid" || die "server $pid does not stop"
     fi
