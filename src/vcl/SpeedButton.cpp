@@ -35,7 +35,7 @@ bool TSpeedButton::event(QEvent* event)
 void TSpeedButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect box = rect().adjusted(0, 0, -1, -1);
+    const QRect box = rect();
     const bool down = isDown();
     if (down || underMouse()) {
         const QColor topLeft = down ? vcl::clBtnShadow : vcl::clBtnHighlight;
@@ -48,7 +48,8 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         painter.drawLine(box.topRight(), box.bottomRight());
     }
 
-    // Glyph and caption centred together; pressed, both move one pixel down and right.
+    // Glyph and caption centred together, odd remainders rounded up; pressed, both
+    // move one pixel down and right.
     const QFontMetrics metrics(font());
     const int textWidth = metrics.horizontalAdvance(text());
     const int spacing = glyph_.isNull() || text().isEmpty() ? 0 : vcl::Scaled(kSpacing);
@@ -56,11 +57,11 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     const int shift = down ? 1 : 0;
     int x = (width() - whole + 1) / 2 + shift;
     if (!glyph_.isNull()) {
-        painter.drawImage(x, (height() - glyph_.height()) / 2 + shift, glyph_);
+        painter.drawImage(x, (height() - glyph_.height() + 1) / 2 + shift, glyph_);
         x += glyph_.width() + spacing;
     }
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::ButtonText));
-    const QRect textRect(x, (height() - metrics.height()) / 2 + shift, textWidth, metrics.height());
+    const QRect textRect(x, (height() - metrics.height() + 1) / 2 + shift, textWidth, metrics.height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
