@@ -1,6 +1,7 @@
 #include "support/QuerySide.h"
 
 #include "support/FbTestDb.h"
+#include "vcl/Graphics.h"
 #include "vcl/grid/DBGridEh.h"
 #include "vcl/grid/GridModel.h"
 #include "vcl/grid/IndicatorHeader.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -256,13 +258,17 @@ TEST_F(GridTest, CtrlFFindsTextInTheCurrentColumnOrAllColumns)
     EXPECT_EQ(grid_->currentIndex().column(), 1);
 }
 
-TEST_F(GridTest, FontsAreTheGridsOwn)
+// Also run with a font set whose stand-in for the design face is not 13 pixels high
+// (see tests.cmake): the grid scales with the rest of the window.
+TEST_F(GridTest, FontsAreTheWindowsDesignFontsAtTheLayoutScaleNotTheParents)
 {
     window_.setFont(QFont(QStringLiteral("DejaVu Serif"), 14, QFont::Bold));
-    EXPECT_EQ(grid_->font().pixelSize(), 11);
+    EXPECT_EQ(grid_->font(), vcl::DesignFont());
+    EXPECT_EQ(grid_->font().family(), vcl::DesignFamily());
+    EXPECT_EQ(grid_->font().pixelSize(), vcl::Scaled(11));
     EXPECT_FALSE(grid_->font().bold());
-    EXPECT_TRUE(grid_->horizontalHeader()->font().bold());
-    EXPECT_EQ(grid_->horizontalHeader()->font().pixelSize(), 11);
+    EXPECT_EQ(grid_->horizontalHeader()->font(), vcl::DesignFont(true));
+    EXPECT_EQ(grid_->Indicator()->defaultSectionSize(), QFontMetrics(vcl::DesignFont()).height() + 4);
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "ibx/query/DataSource.h"
 #include "ibx/query/IBQuery.h"
 #include "rtl/Exception.h"
+#include "vcl/Graphics.h"
 #include "vcl/grid/GridModel.h"
 #include "vcl/grid/IndicatorHeader.h"
 #include "vcl/grid/SearchDialog.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -18,20 +18,6 @@ namespace {
 
 constexpr int kPaintIntervalMs = 40;
 constexpr int kMaxDefaultChars = 40;
-
-QFont GridFont(bool bold)
-{
-    // A Cyrillic face of the same pixel height stands in where the original is missing.
-    const QString family = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif")) ? QStringLiteral("MS Sans Serif")
-                                                                                      : QStringLiteral("DejaVu Sans");
-    QFont font(family);
-    font.setPixelSize(11);
-    font.setBold(bold);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
-}
 
 // Whole rows are selected, so no focus frame goes around a single cell.
 class RowDelegate : public QStyledItemDelegate {
@@ -75,8 +61,9 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     setModel(model_);
     setItemDelegate(new RowDelegate(this));
 
-    setFont(GridFont(false));
-    horizontalHeader()->setFont(GridFont(true));
+    // The window's design font at the layout scale; the title row in bold.
+    setFont(vcl::DesignFont());
+    horizontalHeader()->setFont(vcl::DesignFont(true));
     // The system's window colours, not those of the group box around the grid.
     const QPalette system = QApplication::palette(this);
     QPalette own = palette();
