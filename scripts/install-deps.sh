@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-qpa-plugins
+  qt6-base-dev qt6-qpa-plugins libxcb1-dev
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils firebird3.0-server
   googletest libgtest-dev
-  xvfb xauth x11-utils xdotool fonts-dejavu-core imagemagick
+  xvfb xauth x11-utils xdotool openbox fonts-dejavu-core imagemagick
 )
 
 missing=()

@@ -4,9 +4,9 @@
 #include "rtl/Exception.h"
 #include "vcl/Application.h"
 #include "vcl/Boxes.h"
+#include "vcl/Placement.h"
 
 #include <QFileInfo>
-#include <QScreen>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -57,30 +57,18 @@ void ShowStartupFailure(std::exception_ptr error)
     vcl::ShowStartupFailureBox(className, position.module, position.offset, message);
 }
 
-// Centred on the screen the first time it is shown; the frame's size is known only
-// once the window is up, so the place is put right then.
-void ShowCentred(QWidget& window)
-{
-    const auto centre = [&window] {
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = window.frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            window.move(frame.topLeft());
-        }
-    };
-    centre();
-    window.show();
-    centre();
-}
-
 } // namespace
 
 int RunProgram(int argc, char** argv, const ProgramOptions& options)
 {
-    // The application object; a test may have made one already.
+    // The application object; a test may have made one already. The tool reads no
+    // command line, so Qt gets the program's name only and none of its own options.
+    char fallbackName[] = "kestrove-copy";
+    char* programOnly[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int programOnlyCount = 1;
     std::unique_ptr<TApplication> own;
     if (!TApplication::Instance())
-        own = std::make_unique<TApplication>(argc, argv);
+        own = std::make_unique<TApplication>(programOnlyCount, programOnly);
     TApplication& application = *TApplication::Instance();
     application.SetTitle(kTitle);
     application.QuitOnSignals();
@@ -100,7 +88,7 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options)
         window = std::make_unique<TForm1>(design);
         design.password.reset();   // from here on only the connections hold it
         application.SetMainWindow(window.get());
-        ShowCentred(*window);
+        vcl::ShowScreenCentred(*window);
         if (options.onShown)
             QTimer::singleShot(0, window.get(), [&window, &options] { options.onShown(*window); });
         application.exec();

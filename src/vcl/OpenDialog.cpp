@@ -1,12 +1,13 @@
 #include "vcl/OpenDialog.h"
 
+#include "vcl/Placement.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSortFilterProxyModel>
 
 namespace {
@@ -56,8 +57,9 @@ private:
     QList<QRegularExpression> patterns_;
 };
 
-// Placed when shown, at its final size: centred across the screen of the active
-// window, one third of the height it leaves free above it.
+// Placed when shown, at its final size and before it is on the screen: its frame
+// centred across the screen of the active window, one third of the height it leaves
+// free above it.
 class TPlacedFileDialog : public QFileDialog {
 public:
     TPlacedFileDialog(QWidget* active, const QString& title) : QFileDialog(active, title), active_(active) {}
@@ -66,13 +68,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QFileDialog::showEvent(event);
-        QScreen* screen = active_ ? active_->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        const QRect area = screen->availableGeometry();
-        const QSize size = frameGeometry().size();
-        move(area.left() + (area.width() - size.width()) / 2,
-             area.top() + std::max(0, area.height() - size.height()) / 3);
+        vcl::PlaceFrame(*this, active_ ? active_->screen() : QGuiApplication::primaryScreen(), &vcl::DialogPlace);
     }
 
 private:

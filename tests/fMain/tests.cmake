@@ -33,3 +33,11 @@ kestrove_test(copy_tests
   LIBS windowdriver program)
 target_compile_definitions(copy_tests PRIVATE KESTROVE_COPY_DRIVER="$<TARGET_FILE:copy_driver>")
 add_dependencies(copy_tests copy_driver)
+
+# The tool on an X display of its own with a window manager (Xvfb and openbox), as
+# a user sees it: where the window and its dialogs appear, what Qt's options do.
+kestrove_test(desktop_tests
+  fMain/DesktopTest.cpp
+  LIBS vcl)
+target_compile_definitions(desktop_tests PRIVATE KESTROVE_COPY_EXE="$<TARGET_FILE:kestrove-copy>")
+add_dependencies(desktop_tests kestrove-copy)
