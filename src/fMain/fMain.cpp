@@ -46,6 +46,18 @@ W* Named(W* widget, const char* name)
     return widget;
 }
 
+// Holds back a control's painting, and that of what it holds, while it lives.
+class HeldPainting {
+public:
+    explicit HeldPainting(QWidget* widget) : widget_(widget) { widget_->setUpdatesEnabled(false); }
+    ~HeldPainting() { widget_->setUpdatesEnabled(true); }
+    HeldPainting(const HeldPainting&) = delete;
+    HeldPainting& operator=(const HeldPainting&) = delete;
+
+private:
+    QWidget* widget_;
+};
+
 } // namespace
 
 template <class T, class... Args>
@@ -314,8 +326,16 @@ void TForm1::SpeedButton3Click(QObject*)
         ~DropInputAfter() { vcl::DiscardPendingInput(); }
     } dropInput;
 
-    const TableCopyResult tree = CopyTable(kPartTreeTable, *IBQuery2, *IBQuery4);
-    const TableCopyResult part = CopyTable(kPartTable, *IBQuery1, *IBQuery3);
+    TableCopyResult tree;
+    TableCopyResult part;
+    {
+        // Only the walking source grid paints while the copy holds the loop: its
+        // repaint would flush whatever else waits to be painted. The target side shows
+        // what it holds once the copy is over.
+        const HeldPainting targetSide(GroupBox2);
+        tree = CopyTable(kPartTreeTable, *IBQuery2, *IBQuery4);
+        part = CopyTable(kPartTable, *IBQuery1, *IBQuery3);
+    }
     if (tree.refused || part.refused) {
         vcl::DiscardPendingInput();
         const TableCopyResult results[] = {tree, part};

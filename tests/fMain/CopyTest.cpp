@@ -8,6 +8,8 @@
 #include "vcl/Edit.h"
 #include "vcl/ProgressBar.h"
 #include "vcl/SpeedButton.h"
+#include "vcl/grid/DBGridEh.h"
+#include "vcl/grid/GridModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -365,6 +368,69 @@ TEST_F(CopyTest, EmptySourceTablesCopyNothingAndReloadTheTargetGrids)
     EXPECT_TRUE(w.IBQuery3->Active());
     EXPECT_TRUE(w.IBQuery4->Active());
     EXPECT_TRUE(windowtest::Rows(target, kTreeRows).empty());
+}
+
+// Counts the paints a grid and what it holds (its cells, title row, indicator
+// column, scroll bars) receive, and tells of each.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* grid, std::function<void()> painted = {}) : painted_(std::move(painted))
+    {
+        grid->installEventFilter(this);
+        for (QWidget* part : grid->findChildren<QWidget*>())
+            part->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (painted_)
+                painted_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> painted_;
+};
+
+TEST_F(CopyTest, TargetGridsPaintNothingWhileTheSourceIsWalkedAndShowTheCopiedRowsAfterIt)
+{
+    MakeSource(kCatalogue + kCatalogueRows);
+    MakeTarget(kCatalogue);
+    TForm1& w = Show();
+    OpenSides(w);
+
+    // Paints while the walks run: from the copy's start until the goods cards' walk
+    // has reached its end.
+    bool copying = false;
+    const auto walking = [&] { return copying && !w.IBQuery1->Eof(); };
+    int targetPaintsWhileWalking = 0;
+    int sourcePaintsWhileWalking = 0;
+    const auto target = [&] { targetPaintsWhileWalking += walking() ? 1 : 0; };
+    const auto source = [&] { sourcePaintsWhileWalking += walking() ? 1 : 0; };
+    PaintCounter sourceTree(w.DBGridEh2, source);
+    PaintCounter sourcePart(w.DBGridEh1, source);
+    PaintCounter targetTree(w.DBGridEh4, target);
+    PaintCounter targetPart(w.DBGridEh3, target);
+    const auto copy = w.SpeedButton3->OnClick;
+    w.SpeedButton3->OnClick = [&](QObject* sender) {
+        copying = true;
+        copy(sender);
+        copying = false;
+    };
+
+    EXPECT_TRUE(Copy(w).empty());
+    // Both walks painted their grid; the target grids, reopened on the copied rows
+    // meanwhile, waited for the end.
+    EXPECT_GT(sourcePaintsWhileWalking, 1);
+    EXPECT_EQ(targetPaintsWhileWalking, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return targetTree.paints > 0 && targetPart.paints > 0; }));
+    EXPECT_EQ(w.DBGridEh4->Model()->rowCount(), 3);
+    EXPECT_EQ(w.DBGridEh3->Model()->rowCount(), 2);
 }
 
 // ---- Refusals ----
