@@ -206,8 +206,13 @@ TEST_F(DesktopTest, WindowFrameIsCentredOnTheScreenAndEachFileDialogCentredAcros
         EXPECT_FALSE(dialog->extents.isNull());
         const QRect box = dialog->Frame();
         EXPECT_TRUE(Near(box.topLeft(), QPoint((kScreen.width() - box.width()) / 2, (kScreen.height() - box.height()) / 3)));
-        Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), dialog->id, QStringLiteral("Escape")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Measure(QString::fromUtf8(button.dialogTitle)); }, 20000));
+        // Escape, as a user presses it, until the dialog has the keyboard and closes.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+                return QTest::qWaitFor([&] { return !Measure(QString::fromUtf8(button.dialogTitle)); }, 500);
+            },
+            20000));
     }
 }
 
