@@ -2,58 +2,20 @@
 
 #include <QPixmap>
 
-#include <array>
-#include <cstring>
-#include <string_view>
-#include <utility>
-
 namespace vcl {
 namespace {
 
-// One palette entry: the letter the pixel rows use for it, and its colour.
-struct Ink {
-    char key;
-    QRgb rgb;
-};
+// The pictures as XPM: a header line (width, height, colours, one letter a pixel),
+// a line per palette entry in palette order, then the rows of pixels.
 
-// An indexed image from rows of letters; a glyph draws the colour of its lower-left
-// pixel transparent, an icon keeps every pixel.
-template <std::size_t Colours, std::size_t Rows>
-QImage Paint(const std::array<Ink, Colours>& palette, const std::array<const char*, Rows>& rows, bool glyph)
-{
-    const int size = static_cast<int>(Rows);
-    QImage image(size, size, QImage::Format_Indexed8);
-    QList<QRgb> table;
-    for (const Ink& ink : palette)
-        table.append(ink.rgb);
-    image.setColorTable(table);
-    for (int y = 0; y < size; ++y) {
-        const char* row = rows[static_cast<std::size_t>(y)];
-        Q_ASSERT(std::strlen(row) == Rows);
-        for (int x = 0; x < size; ++x) {
-            int index = 0;
-            while (palette[static_cast<std::size_t>(index)].key != row[x])
-                ++index;
-            image.setPixel(x, y, static_cast<uint>(index));
-        }
-    }
-    if (glyph) {
-        const int transparent = image.pixelIndex(0, size - 1);
-        table[transparent] = qRgba(qRed(table[transparent]), qGreen(table[transparent]), qBlue(table[transparent]), 0);
-        image.setColorTable(table);
-    }
-    return image;
-}
-
-constexpr std::array<Ink, 5> kFolderPalette{{
-    {'W', qRgb(255, 255, 255)},
-    {'.', qRgb(255, 248, 255)},
-    {'Y', qRgb(255, 248, 0)},
-    {'G', qRgb(191, 184, 191)},
-    {'K', qRgb(0, 0, 0)},
-}};
-
-constexpr std::array<const char*, 16> kFolderRows{{
+// White, near-white (the background), yellow, grey, black.
+const char* const kFolder[] = {
+    "16 16 5 1",
+    "W c #FFFFFF",
+    ". c #FFF8FF",
+    "Y c #FFF800",
+    "G c #BFB8BF",
+    "K c #000000",
     "................",
     "................",
     "..KKKK..........",
@@ -70,28 +32,27 @@ constexpr std::array<const char*, 16> kFolderRows{{
     "KKKKKKKKKKK.....",
     "................",
     "................",
-}};
+};
 
-constexpr std::array<Ink, 16> kCheckPalette{{
-    {'K', qRgb(0, 0, 0)},
-    {'W', qRgb(255, 255, 255)},
-    {'.', qRgb(212, 208, 200)},
-    {'a', qRgb(208, 248, 208)},
-    {'b', qRgb(184, 240, 184)},
-    {'c', qRgb(160, 232, 160)},
-    {'d', qRgb(136, 224, 136)},
-    {'e', qRgb(112, 212, 112)},
-    {'f', qRgb(88, 200, 88)},
-    {'g', qRgb(64, 188, 64)},
-    {'h', qRgb(40, 176, 40)},
-    {'i', qRgb(24, 160, 24)},
-    {'j', qRgb(16, 140, 16)},
-    {'k', qRgb(8, 120, 8)},
-    {'l', qRgb(0, 100, 0)},
-    {'m', qRgb(0, 72, 0)},
-}};
-
-constexpr std::array<const char*, 16> kCheckRows{{
+// Black, white, grey (the background) and thirteen greens.
+const char* const kCheck[] = {
+    "16 16 16 1",
+    "K c #000000",
+    "W c #FFFFFF",
+    ". c #D4D0C8",
+    "a c #D0F8D0",
+    "b c #B8F0B8",
+    "c c #A0E8A0",
+    "d c #88E088",
+    "e c #70D470",
+    "f c #58C858",
+    "g c #40BC40",
+    "h c #28B028",
+    "i c #18A018",
+    "j c #108C10",
+    "k c #087808",
+    "l c #006400",
+    "m c #004800",
     "................",
     "................",
     "............mm..",
@@ -108,29 +69,27 @@ constexpr std::array<const char*, 16> kCheckRows{{
     ".....m..........",
     "................",
     "................",
-}};
+};
 
 // The standard 16-colour palette; the minibus uses black, silver and white.
-constexpr std::array<Ink, 16> kStandardPalette{{
-    {'K', qRgb(0, 0, 0)},
-    {'1', qRgb(128, 0, 0)},
-    {'2', qRgb(0, 128, 0)},
-    {'3', qRgb(128, 128, 0)},
-    {'4', qRgb(0, 0, 128)},
-    {'5', qRgb(128, 0, 128)},
-    {'6', qRgb(0, 128, 128)},
-    {'S', qRgb(192, 192, 192)},
-    {'8', qRgb(128, 128, 128)},
-    {'9', qRgb(255, 0, 0)},
-    {'A', qRgb(0, 255, 0)},
-    {'B', qRgb(255, 255, 0)},
-    {'C', qRgb(0, 0, 255)},
-    {'D', qRgb(255, 0, 255)},
-    {'E', qRgb(0, 255, 255)},
-    {'.', qRgb(255, 255, 255)},
-}};
-
-constexpr std::array<const char*, 32> kMinibusRows{{
+const char* const kMinibus[] = {
+    "32 32 16 1",
+    "K c #000000",
+    "1 c #800000",
+    "2 c #008000",
+    "3 c #808000",
+    "4 c #000080",
+    "5 c #800080",
+    "6 c #008080",
+    "S c #C0C0C0",
+    "8 c #808080",
+    "9 c #FF0000",
+    "A c #00FF00",
+    "B c #FFFF00",
+    "C c #0000FF",
+    "D c #FF00FF",
+    "E c #00FFFF",
+    ". c #FFFFFF",
     "................................",
     "................................",
     "................................",
@@ -163,23 +122,34 @@ constexpr std::array<const char*, 32> kMinibusRows{{
     "................................",
     "................................",
     "................................",
-}};
+};
+
+// A glyph draws the colour of its lower-left pixel transparent; the palette keeps
+// that colour.
+QImage Glyph(const char* const xpm[])
+{
+    QImage image(xpm);
+    const int background = image.pixelIndex(0, image.height() - 1);
+    const QRgb colour = image.color(background);
+    image.setColor(background, qRgba(qRed(colour), qGreen(colour), qBlue(colour), 0));
+    return image;
+}
 
 } // namespace
 
 QImage FolderGlyph()
 {
-    return Paint(kFolderPalette, kFolderRows, true);
+    return Glyph(kFolder);
 }
 
 QImage CheckGlyph()
 {
-    return Paint(kCheckPalette, kCheckRows, true);
+    return Glyph(kCheck);
 }
 
 QImage MinibusImage()
 {
-    return Paint(kStandardPalette, kMinibusRows, false);
+    return QImage(kMinibus);
 }
 
 QIcon MinibusIcon()

@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QImage>
 
-// The tool's pictures, drawn here pixel by pixel.
+// The tool's pictures, drawn here pixel by pixel as XPM.
 namespace vcl {
 
 // Open folder, 16 by 16, five colours; its near-white background is transparent.
