@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
@@ -49,8 +50,7 @@ QList<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window, xcb
     return values;
 }
 
-} // namespace
-
+// The frame a top-level window that is not shown yet will get.
 QMargins ExpectedFrameMargins(QWidget& window)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -97,6 +97,8 @@ QMargins ExpectedFrameMargins(QWidget& window)
         QThread::msleep(1);
     }
 }
+
+} // namespace
 
 QPoint ScreenCentre(const QRect& area, const QSize& frame)
 {

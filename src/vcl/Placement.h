@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -12,11 +11,6 @@ class QWidget;
 // around them, known before the window is mapped, so it is placed once.
 namespace vcl {
 
-// The frame a top-level window that is not shown yet will get: the extents the window
-// manager answers when asked for them (EWMH window managers do); none where there is
-// no window manager, it does not answer, or the platform is not X.
-QMargins ExpectedFrameMargins(QWidget& window);
-
 // A frame's top-left corner in a screen's available area.
 using FramePlace = QPoint (*)(const QRect& area, const QSize& frame);
 // Centred on the screen.
@@ -25,7 +19,10 @@ QPoint ScreenCentre(const QRect& area, const QSize& frame);
 QPoint DialogPlace(const QRect& area, const QSize& frame);
 
 // Moves a top-level window that is about to be shown, at its final size, so that its
-// frame lies where place puts it on the screen.
+// frame lies where place puts it on the screen. The frame is the one the window
+// manager says it will draw when asked before the window is mapped (EWMH window
+// managers answer); none where there is no window manager, it does not answer, or
+// the platform is not X.
 void PlaceFrame(QWidget& window, QScreen* screen, FramePlace place);
 
 // Shows a top-level window with its frame centred on the primary screen.
