@@ -3,8 +3,10 @@
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace vcl {
 namespace {
@@ -20,9 +23,18 @@ namespace {
 // The window manager answers within milliseconds; one that claims the request and
 // never answers costs this much once per window.
 constexpr int kAnswerWaitMs = 500;
+// Without an answer beforehand, the frame is looked for this long after showing.
+constexpr int kDrawnFrameWaitMs = 2000;
+constexpr int kDrawnFrameLookMs = 10;
 
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_connection_t* XConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
@@ -50,32 +62,39 @@ QList<uint32_t> Cardinals(xcb_connection_t* connection, xcb_window_t window, xcb
     return values;
 }
 
-// The frame a top-level window that is not shown yet will get.
-QMargins ExpectedFrameMargins(QWidget& window)
+// The frame extents the window manager has put on the window, if any.
+std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window.isWindow())
-        return {};
-    xcb_connection_t* connection = x11->connection();
+    const QList<uint32_t> values =
+        Cardinals(connection, window, Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (values.size() != 4)
+        return std::nullopt;
+    // left, right, top, bottom
+    return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+}
+
+// The frame a top-level window that is not shown yet will get: none off X; unknown
+// where the window manager does not say beforehand (or there is none).
+std::optional<QMargins> ExpectedFrameMargins(QWidget& window)
+{
+    xcb_connection_t* connection = XConnection();
+    if (!connection || !window.isWindow())
+        return QMargins();
     // The native window, made now if it is not yet.
     const auto id = static_cast<xcb_window_t>(window.winId());
-    if (!connection || id == 0)
-        return {};
-
     const ReplyPtr<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
     if (!geometry)
-        return {};
+        return std::nullopt;
     const xcb_window_t root = geometry->root;
     const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
     const QList<uint32_t> supported =
         Cardinals(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
-    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !supported.contains(request))
-        return {};
+    if (request == XCB_ATOM_NONE || !supported.contains(request))
+        return std::nullopt;
 
     // Any earlier answer goes first, so only this one counts.
-    xcb_delete_property(connection, id, extents);
+    xcb_delete_property(connection, id, Atom(connection, "_NET_FRAME_EXTENTS"));
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -89,14 +108,53 @@ QMargins ExpectedFrameMargins(QWidget& window)
     // the property is read until it is there.
     const QDeadlineTimer deadline(kAnswerWaitMs);
     for (;;) {
-        const QList<uint32_t> values = Cardinals(connection, id, extents, XCB_ATOM_CARDINAL, 4);
-        if (values.size() == 4)   // left, right, top, bottom
-            return QMargins(int(values[0]), int(values[2]), int(values[1]), int(values[3]));
+        if (const std::optional<QMargins> margins = FrameExtents(connection, id))
+            return margins;
         if (deadline.hasExpired())
-            return {};
+            return std::nullopt;
         QThread::msleep(1);
     }
 }
+
+// The client area's place for a frame put where place says.
+void Put(QWidget& window, const QScreen& screen, FramePlace place, const QMargins& margins)
+{
+    const QPoint corner = place(screen.availableGeometry(), window.size().grownBy(margins));
+    window.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), window.size()));
+}
+
+// For a window manager that did not say beforehand: once it has drawn the frame,
+// the window moves there, once.
+class DrawnFrame : public QObject {
+public:
+    DrawnFrame(QWidget& window, QScreen* screen, FramePlace place)
+        : QObject(&window), window_(window), screen_(screen), place_(place), deadline_(kDrawnFrameWaitMs)
+    {
+        look_.callOnTimeout(this, &DrawnFrame::Look);
+        look_.start(kDrawnFrameLookMs);
+    }
+
+private:
+    void Look()
+    {
+        xcb_connection_t* connection = XConnection();
+        const std::optional<QMargins> margins =
+            connection && window_.isVisible() ? FrameExtents(connection, static_cast<xcb_window_t>(window_.winId()))
+                                              : std::nullopt;
+        if (margins && screen_)
+            Put(window_, *screen_, place_, *margins);
+        if (margins || !screen_ || deadline_.hasExpired()) {
+            look_.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget& window_;
+    QPointer<QScreen> screen_;
+    FramePlace place_;
+    QDeadlineTimer deadline_;
+    QTimer look_;
+};
 
 } // namespace
 
@@ -115,10 +173,10 @@ void PlaceFrame(QWidget& window, QScreen* screen, FramePlace place)
 {
     if (!screen)
         return;
-    const QMargins margins = ExpectedFrameMargins(window);
-    const QPoint corner = place(screen->availableGeometry(), window.size().grownBy(margins));
-    // The client area's place: the frame goes around it.
-    window.setGeometry(QRect(corner + QPoint(margins.left(), margins.top()), window.size()));
+    const std::optional<QMargins> margins = ExpectedFrameMargins(window);
+    Put(window, *screen, place, margins.value_or(QMargins()));
+    if (!margins)
+        new DrawnFrame(window, screen, place);
 }
 
 void ShowScreenCentred(QWidget& window)

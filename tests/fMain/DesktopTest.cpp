@@ -4,6 +4,7 @@
 #include "vcl/Graphics.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMargins>
 #include <QProcess>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -102,17 +105,21 @@ protected:
         ASSERT_TRUE(tool_.waitForStarted());
     }
 
-    // The shown window with that title once the window manager has framed it; the
-    // place is read twice, apart, so a window that is still moving is not taken.
+    // The shown window with that title once the window manager has framed it and it
+    // has stayed in one place for a while.
     std::optional<Placed> Framed(const QString& title)
     {
         std::optional<Placed> seen;
+        QElapsedTimer since;
         const bool settled = QTest::qWaitFor(
             [&] {
                 std::optional<Placed> now = Measure(title);
-                const bool same = now && seen && now->client == seen->client && now->extents == seen->extents;
-                seen = now;
-                return same;
+                if (!now || !seen || now->client != seen->client || now->extents != seen->extents) {
+                    seen = now;
+                    since.start();
+                    return false;
+                }
+                return since.elapsed() >= 300;
             },
             30000);
         return settled ? seen : std::nullopt;
@@ -181,8 +188,27 @@ testing::AssertionResult Near(QPoint actual, QPoint wanted)
                                        << wanted.x() << ", " << wanted.y() << ") within a pixel";
 }
 
-TEST_F(DesktopTest, WindowFrameIsCentredOnTheScreenAndEachFileDialogCentredAcrossAThirdOfTheFreeHeightDown)
+// A window manager that tells the frame it will draw before a window is shown, and
+// one that does not: the window then moves once the frame is drawn.
+struct ManagerCase {
+    const char* name;
+    bool answersBeforehand;
+};
+
+void PrintTo(const ManagerCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class Placement : public DesktopTest, public testing::WithParamInterface<ManagerCase> {};
+
+TEST_P(Placement, WindowFrameIsCentredOnTheScreenAndEachFileDialogCentredAcrossAThirdOfTheFreeHeightDown)
+{
+    if (!GetParam().answersBeforehand) {
+        // Without the list of what it supports the window manager is not asked.
+        Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("_NET_SUPPORTED")});
+        ASSERT_TRUE(Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTED")}).contains("not found"));
+    }
     StartTool();
     const std::optional<Placed> window = Framed(kTitle);
     ASSERT_TRUE(window.has_value()) << "the window did not appear framed on " << display_.toStdString();
@@ -215,6 +241,10 @@ TEST_F(DesktopTest, WindowFrameIsCentredOnTheScreenAndEachFileDialogCentredAcros
             20000));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, Placement,
+                         testing::Values(ManagerCase{"Answering", true}, ManagerCase{"Silent", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopTest, QtsOwnCommandLineOptionsChangeNothing)
 {
