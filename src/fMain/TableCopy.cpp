@@ -42,17 +42,18 @@ TableCopyResult CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& 
         if (fields.empty())
             for (const std::string_view column : table.columns)
                 fields.push_back(source.FieldByName(QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size()))));
-        for (std::size_t i = 0; i < columns; ++i) {
-            if (fields[i]->IsNull()) {
-                values[i].reset();
-            } else {
-                texts[i].clear();
-                fields[i]->AppendAsString(texts[i]);
-                values[i] = texts[i];
-            }
-        }
-        const std::string sql = InsertStatement(table, values);
         try {
+            // A value no text brings to the server unchanged refuses its row here.
+            for (std::size_t i = 0; i < columns; ++i) {
+                if (fields[i]->IsNull()) {
+                    values[i].reset();
+                } else {
+                    texts[i].clear();
+                    fields[i]->AppendAsString(texts[i]);
+                    values[i] = texts[i];
+                }
+            }
+            const std::string sql = InsertStatement(table, values);
             target.SetSQLText(QByteArray(sql.data(), static_cast<qsizetype>(sql.size())));
             target.ExecSQL();
             ++result.copied;

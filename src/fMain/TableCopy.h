@@ -19,7 +19,9 @@ struct TableCopyResult {
 // Reads every row of the table through the source query (reopened first) and runs
 // one insert per row through the target query, going on after a refused row; then
 // commits the target transaction, keeping its context, and reopens the target query.
-// Only the insert step is protected: any other failure leaves at once.
+// Only the insert step (the row's texts, its statement, running it) is protected: a
+// value without an exact text refuses its row like the server does; any other
+// failure leaves at once.
 TableCopyResult CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& target);
 
 // "Часть записей не скопирована:" and a line per table, each table with refusals

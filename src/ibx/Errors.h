@@ -19,6 +19,14 @@ public:
     const char* ClassName() const noexcept override { return "EIBClientError"; }
 };
 
+// A floating-point value that no statement text brings to the server unchanged:
+// the server would read every text of it as another number.
+class EIBInexactValue : public EIBClientError {
+public:
+    using EIBClientError::EIBClientError;
+    const char* ClassName() const noexcept override { return "EIBInexactValue"; }
+};
+
 class EIBInterBaseError : public EIBError {
 public:
     EIBInterBaseError(QString message, std::vector<std::intptr_t> status, int sqlCode);

@@ -1,9 +1,10 @@
 #include "ibx/query/Field.h"
 
+#include "ibx/Errors.h"
 #include "ibx/query/IBQuery.h"
 
-TField::TField(const TIBQuery& query, QString name, int column, const ibx::ColumnLayout& layout)
-    : query_(query), name_(std::move(name)), column_(column), layout_(layout)
+TField::TField(const TIBQuery& query, QString name, QString relation, int column, const ibx::ColumnLayout& layout)
+    : query_(query), name_(std::move(name)), relation_(std::move(relation)), column_(column), layout_(layout)
 {
 }
 
@@ -16,8 +17,13 @@ bool TField::IsNull() const
 void TField::AppendAsString(std::string& out) const
 {
     const int row = query_.CurrentRow();
-    if (row >= 0)
-        query_.Cache().AppendText(out, row, column_);
+    if (row < 0 || query_.Cache().AppendServerText(out, row, column_))
+        return;
+    std::string shown;
+    query_.Cache().AppendText(shown, row, column_);
+    const QString column = relation_.isEmpty() ? name_ : relation_ + QLatin1Char('.') + name_;
+    throw EIBInexactValue(QStringLiteral("Столбец %1: значение %2 нельзя записать точно")
+                              .arg(column, QString::fromLatin1(shown.data(), static_cast<qsizetype>(shown.size()))));
 }
 
 QByteArray TField::AsString() const

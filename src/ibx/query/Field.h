@@ -12,9 +12,11 @@ class TIBQuery;
 // Fields live from the query's opening to its closing.
 class TField {
 public:
-    TField(const TIBQuery& query, QString name, int column, const ibx::ColumnLayout& layout);
+    TField(const TIBQuery& query, QString name, QString relation, int column, const ibx::ColumnLayout& layout);
 
     const QString& FieldName() const noexcept { return name_; }
+    // The table the column comes from; empty for an expression.
+    const QString& RelationName() const noexcept { return relation_; }
     // Its column in the query's record cache.
     int Column() const noexcept { return column_; }
     ibx::FieldKind Kind() const noexcept { return layout_.kind; }
@@ -26,12 +28,14 @@ public:
     // True also when there is no current row.
     bool IsNull() const;
     // The value as text that the server reads back to the same value; empty for null.
+    // Raises EIBInexactValue for a floating-point value that no text brings back.
     QByteArray AsString() const;
     void AppendAsString(std::string& out) const;
 
 private:
     const TIBQuery& query_;
     QString name_;
+    QString relation_;
     int column_;
     ibx::ColumnLayout layout_;
 };

@@ -204,9 +204,11 @@ void TIBQuery::MakeFields(const ibx::Statement& statement)
     for (const ibx::DescribedColumn& column : statement.Columns()) {
         if (column.cacheColumn < 0)
             continue;   // arrays get no field
-        fields_.push_back(std::make_unique<TField>(
-            *this, rtl::FromCp1251(std::string_view(column.name.constData(), static_cast<std::size_t>(column.name.size()))),
-            column.cacheColumn, column.layout));
+        const auto text = [](const QByteArray& bytes) {
+            return rtl::FromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        };
+        fields_.push_back(
+            std::make_unique<TField>(*this, text(column.name), text(column.relation), column.cacheColumn, column.layout));
     }
 }
 

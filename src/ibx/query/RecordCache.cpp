@@ -222,4 +222,18 @@ void RecordCache::AppendText(std::string& out, int row, int column) const
     }
 }
 
+bool RecordCache::AppendServerText(std::string& out, int row, int column) const
+{
+    if (!IsNull(row, column)) {
+        // A dialect-1 NUMERIC kept as a double keeps all its bits too, whatever its scale.
+        const char* data = RowData(row);
+        if (Column(column).kind == FieldKind::Double)
+            return valuetext::AppendServerDouble(out, Read<double>(data, column));
+        if (Column(column).kind == FieldKind::Float)
+            return valuetext::AppendServerFloat(out, Read<float>(data, column));
+    }
+    AppendText(out, row, column);
+    return true;
+}
+
 } // namespace ibx

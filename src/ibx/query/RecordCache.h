@@ -64,6 +64,9 @@ public:
     std::string_view Bytes(int row, int column) const;
     // The value as text (empty for null).
     void AppendText(std::string& out, int row, int column) const;
+    // The same, but a floating-point value as the text this server reads back to the
+    // very same bits; false, with out unchanged, when there is none.
+    bool AppendServerText(std::string& out, int row, int column) const;
 
 private:
     struct Chunk {

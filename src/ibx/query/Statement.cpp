@@ -140,6 +140,7 @@ void Statement::Describe(int dialect)
             column.name = QByteArray(var.aliasname, var.aliasname_length);
         else
             column.name = QByteArray(var.sqlname, var.sqlname_length);
+        column.relation = QByteArray(var.relname, var.relname_length);
         if ((var.sqltype & ~1) != SQL_ARRAY) {
             column.layout.kind = KindOf(var);
             column.layout.scale = var.sqlscale;

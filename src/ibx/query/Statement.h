@@ -12,6 +12,7 @@ namespace ibx {
 // A result column as the server describes it.
 struct DescribedColumn {
     QByteArray name;          // alias name, else the column name
+    QByteArray relation;      // its table, empty for an expression
     ColumnLayout layout;
     int cacheColumn = -1;     // its column in the record cache; -1 for arrays
 };

@@ -1,6 +1,10 @@
 #include "ibx/query/ValueText.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace ibx::valuetext {
@@ -26,15 +30,266 @@ void AppendDigits(std::string& out, unsigned value, int width)
 }
 
 template <typename T>
+std::string_view Shortest(char (&buf)[64], T value)
+{
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return result.ec == std::errc() ? std::string_view(buf, static_cast<std::size_t>(result.ptr - buf))
+                                    : std::string_view();
+}
+
+template <typename T>
 void AppendShortest(std::string& out, T value)
 {
     char buf[64];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    if (result.ec == std::errc())
-        out.append(buf, result.ptr);
+    out += Shortest(buf, value);
+}
+
+// ---- How the server reads a text into a double ----
+
+// Longer texts fail; a scale beyond this is out of range.
+constexpr std::size_t kServerTextLimit = 52;
+constexpr int kMaxScale = 308;
+
+// The server's powers of ten: 10^n is the product high[n / 32] * low[n % 32] of the
+// doubles nearest to 10^0..10^31 and to 10^0, 10^32, ..., 10^288, rounded once.
+constexpr double kLowPowers[32] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                   1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                   1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31};
+constexpr double kHighPowers[10] = {1e0, 1e32, 1e64, 1e96, 1e128, 1e160, 1e192, 1e224, 1e256, 1e288};
+
+constexpr std::array<double, kMaxScale + 1> MakePowers()
+{
+    std::array<double, kMaxScale + 1> powers{};
+    for (int n = 0; n <= kMaxScale; ++n)
+        powers[static_cast<std::size_t>(n)] = kHighPowers[n / 32] * kLowPowers[n % 32];
+    return powers;
+}
+constexpr std::array<double, kMaxScale + 1> kPowers = MakePowers();
+
+// The gathered digits divided by 10^scale; |scale| <= kMaxScale.
+double Scaled(double digits, int scale) noexcept
+{
+    if (scale > 0)
+        return digits / kPowers[static_cast<std::size_t>(scale)];
+    if (scale < 0)
+        return digits * kPowers[static_cast<std::size_t>(-scale)];
+    return digits;
+}
+
+// One rounding per step, as the server does: this file is built without contraction
+// of the multiply and add.
+double Gathered(double value, char digit) noexcept
+{
+    return value * 10.0 + static_cast<double>(digit - '0');
+}
+
+bool SameBits(double a, double b) noexcept
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool SameBits(float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// ---- Texts steered to the server's reading ----
+
+// A decimal mantissa near a value: value ~ centre * 10^exponent, centre of the given
+// digits, and the half-width of the value's rounding interval in units of its last digit.
+struct Mantissa {
+    std::uint64_t centre = 0;
+    int exponent = 0;
+    double halfWidth = 0;
+};
+
+Mantissa MantissaOf(double magnitude, int digits)
+{
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, digits - 1);
+    Mantissa m;
+    const char* p = buf;
+    for (; p < result.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            m.centre = m.centre * 10 + static_cast<std::uint64_t>(*p - '0');
+    int decimalExponent = 0;
+    std::from_chars(p + (*(p + 1) == '+' ? 2 : 1), result.ptr, decimalExponent);
+    m.exponent = decimalExponent - (digits - 1);
+    const double up = std::nextafter(magnitude, std::numeric_limits<double>::infinity());
+    const double down = std::nextafter(magnitude, 0.0);
+    const double gap = std::isfinite(up) ? std::max(up - magnitude, magnitude - down) : magnitude - down;
+    m.halfWidth = 0.5 * gap / magnitude * static_cast<double>(m.centre);
+    return m;
+}
+
+// Tries the mantissas first..last (ascending, all > 0) of a value ~ m * 10^exponent,
+// each followed by 0, 1, 2, ... zeros and the exponent that keeps the value; appends
+// the first text whose reading the predicate takes.
+template <typename Accept>
+bool SteerMantissas(std::string& out, bool negative, std::uint64_t first, std::uint64_t last, int exponent,
+                    Accept accept)
+{
+    // Every candidate's scale is at least -exponent.
+    if (-exponent > kMaxScale)
+        return false;
+    double previous = -1;
+    for (std::uint64_t m = first; m <= last; ++m) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, m).ptr;
+        const auto count = static_cast<std::size_t>(end - digits);
+        double value = 0;
+        for (const char* d = digits; d < end; ++d)
+            value = Gathered(value, *d);
+        // A mantissa that gathers to the same double reads the same as the one before.
+        if (value == previous)
+            continue;
+        previous = value;
+        for (int zeros = 0;; ++zeros, value = Gathered(value, '0')) {
+            const int scale = zeros - exponent;
+            if (scale > kMaxScale)
+                break;
+            char exp[8];
+            const auto expEnd = scale ? std::to_chars(exp, exp + sizeof exp, -scale).ptr : exp;
+            const auto length = (negative ? 1 : 0) + count + static_cast<std::size_t>(zeros) +
+                                (scale ? 1 + static_cast<std::size_t>(expEnd - exp) : 0);
+            if (length > kServerTextLimit)
+                break;
+            if (scale < -kMaxScale || !accept(Scaled(value, scale)))
+                continue;
+            if (negative)
+                out += '-';
+            out.append(digits, end);
+            out.append(static_cast<std::size_t>(zeros), '0');
+            if (scale) {
+                out += 'e';
+                out.append(exp, expEnd);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// Mantissas of 17 and 18 digits inside the value's rounding interval, then just
+// outside it.
+bool AppendSteeredDouble(std::string& out, double value)
+{
+    const double magnitude = std::fabs(value);
+    const auto accept = [magnitude](double read) { return SameBits(read, magnitude); };
+    constexpr int kDigits[2] = {17, 18};
+    // Past the interval, the gathering's own rounding (up to 8 or 64 units) may still
+    // bring a mantissa back.
+    constexpr double kBeyond[2] = {16, 64};
+    // A subnormal's interval is wide in digits, and no text reaches it anyway.
+    constexpr double kWidest = 1000;
+    Mantissa mantissas[2];
+    std::uint64_t inner[2];
+    for (int i = 0; i < 2; ++i) {
+        mantissas[i] = MantissaOf(magnitude, kDigits[i]);
+        inner[i] = static_cast<std::uint64_t>(std::min(mantissas[i].halfWidth, kWidest));
+        const Mantissa& m = mantissas[i];
+        if (SteerMantissas(out, value < 0, m.centre - inner[i], m.centre + inner[i], m.exponent, accept))
+            return true;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Mantissa& m = mantissas[i];
+        const auto beyond = static_cast<std::uint64_t>(kBeyond[i]);
+        if (SteerMantissas(out, value < 0, m.centre - inner[i] - beyond, m.centre - inner[i] - 1, m.exponent, accept)
+            || SteerMantissas(out, value < 0, m.centre + inner[i] + 1, m.centre + inner[i] + beyond, m.exponent,
+                              accept))
+            return true;
+    }
+    return false;
+}
+
+bool FloatReadsBack(double read, float value) noexcept
+{
+    return std::fabs(read) <= std::numeric_limits<float>::max() && SameBits(static_cast<float>(read), value);
 }
 
 } // namespace
+
+std::optional<double> ServerReadsDouble(std::string_view text) noexcept
+{
+    if (text.size() > kServerTextLimit)
+        return std::nullopt;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto isDigit = [&](std::size_t at) { return at < n && text[at] >= '0' && text[at] <= '9'; };
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    double value = 0;
+    int scale = 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (isDigit(i)) {
+            value = Gathered(value, text[i]);
+            digits = true;
+            if (point)
+                ++scale;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '-' || text[i] == '+'))
+            negativeExponent = text[i++] == '-';
+        if (!isDigit(i))
+            return std::nullopt;
+        int exponent = 0;
+        for (; isDigit(i); ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 100000);
+        scale += negativeExponent ? exponent : -exponent;
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n || scale > kMaxScale || scale < -kMaxScale)
+        return std::nullopt;
+    value = Scaled(value, scale);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+bool AppendServerDouble(std::string& out, double value)
+{
+    char buf[64];
+    const std::string_view shortest = Shortest(buf, value);
+    if (const auto read = ServerReadsDouble(shortest); read && SameBits(*read, value)) {
+        out += shortest;
+        return true;
+    }
+    return std::isfinite(value) && AppendSteeredDouble(out, value);
+}
+
+bool AppendServerFloat(std::string& out, float value)
+{
+    char buf[64];
+    const std::string_view shortest = Shortest(buf, value);
+    if (const auto read = ServerReadsDouble(shortest); read && FloatReadsBack(*read, value)) {
+        out += shortest;
+        return true;
+    }
+    if (!std::isfinite(value))
+        return false;
+    // Nine digits tell every float apart; the ones next to them steer past FLT_MAX.
+    const Mantissa m = MantissaOf(std::fabs(static_cast<double>(value)), 9);
+    const auto accept = [value](double read) { return FloatReadsBack(read, std::fabs(value)); };
+    for (const int step : {0, -1, 1, -2, 2, -3, 3, -4, 4})
+        if (SteerMantissas(out, value < 0, m.centre + step, m.centre + step, m.exponent, accept))
+            return true;
+    return false;
+}
 
 void AppendScaled(std::string& out, std::int64_t value, int scale)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Texts of column values that the server reads back to the very same value,
 // whatever the machine's locale: "." as decimal separator, exact decimals, all four
@@ -12,9 +14,23 @@ namespace ibx::valuetext {
 // no trailing zeros after the point and no point when nothing follows it.
 void AppendScaled(std::string& out, std::int64_t value, int scale);
 
-// The shortest text that reads back to the same number.
+// The shortest text that reads back to the same number by correct rounding.
 void AppendDouble(std::string& out, double value);
 void AppendFloat(std::string& out, float value);
+
+// The server does not round a text to the nearest double: it gathers the digits in
+// a double (value * 10 + digit), then divides or multiplies by a power of ten taken
+// from two tables, rounding at each step. These give a text that this server reads
+// back to the very same bits: the shortest text when it does, else a mantissa of 17
+// or 18 digits with trailing zeros and an exponent that steer its rounding. False,
+// with out unchanged, when no text the server accepts (52 characters) does.
+bool AppendServerDouble(std::string& out, double value);
+// FLOAT: the double above, narrowed, and refused above FLT_MAX.
+bool AppendServerFloat(std::string& out, float value);
+
+// The double the server makes of a text for a DOUBLE PRECISION column; nullopt for
+// a text it refuses (no digits, over 52 characters, scale beyond 308, overflow).
+std::optional<double> ServerReadsDouble(std::string_view text) noexcept;
 
 // Days since 17.11.1858 as "DD.MM.YYYY".
 void AppendDate(std::string& out, std::int32_t day);
