@@ -1,6 +1,8 @@
 #include "ibx/query/RecordCache.h"
 #include "ibx/query/ValueText.h"
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -60,6 +62,99 @@ TEST(FloatText, IsTheShortestTextThatReadsBackTheSameNumber)
         valuetext::AppendFloat(out, c.value);
         EXPECT_EQ(out, c.text);
     }
+}
+
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The server rounds twice (gathering the digits, then dividing by its power of ten),
+// so the shortest text is kept only when that reading gives the same bits.
+TEST(ServerText, ShortestTextWhenTheServerReadsItBackElseASteeredOne)
+{
+    const struct {
+        double value;
+        const char* shortest;   // kept as it is
+    } kept[] = {{0.1, "0.1"}, {12.5, "12.5"}, {3.14, "3.14"}, {1e-5, "1e-05"}, {1e23, "1e+23"}, {0.0, "0"},
+                {-0.0, "-0"}, {-2.5, "-2.5"}, {1e300, "1e+300"}};
+    for (const auto& c : kept) {
+        std::string out = "x";
+        EXPECT_TRUE(valuetext::AppendServerDouble(out, c.value));
+        EXPECT_EQ(out, std::string("x") + c.shortest);
+    }
+    for (const double value : {123456789.123456789, -123456789.123456789, 0.3576297228884259 + 1e-16,
+                               std::numeric_limits<double>::max(), 1.2345678901234567e-290}) {
+        std::string shortest;
+        valuetext::AppendDouble(shortest, value);
+        std::string out;
+        ASSERT_TRUE(valuetext::AppendServerDouble(out, value)) << shortest;
+        EXPECT_LE(out.size(), 52u);
+        const auto read = valuetext::ServerReadsDouble(out);
+        ASSERT_TRUE(read) << out;
+        EXPECT_TRUE(SameBits(*read, value)) << shortest << " as " << out;
+    }
+    // The observed case: the shortest text reads back one unit off.
+    const auto off = valuetext::ServerReadsDouble("123456789.12345679");
+    ASSERT_TRUE(off);
+    EXPECT_EQ(*off, std::nextafter(123456789.123456789, 1e300));
+}
+
+TEST(ServerText, NoTextForWhatTheServerCannotReadBack)
+{
+    for (const double value : {std::numeric_limits<double>::min(), -std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(), 1.2345678901234567e-300,
+                               std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        std::string out = "kept";
+        EXPECT_FALSE(valuetext::AppendServerDouble(out, value)) << value;
+        EXPECT_EQ(out, "kept");
+    }
+    std::string out = "kept";
+    EXPECT_FALSE(valuetext::AppendServerFloat(out, std::numeric_limits<float>::infinity()));
+    EXPECT_EQ(out, "kept");
+}
+
+// FLOAT: the double the server reads, refused above FLT_MAX, then narrowed.
+TEST(ServerText, FloatsAreTheShortestTextButTheLargestOnesFitUnderFltMax)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const auto shortestMax = valuetext::ServerReadsDouble("3.4028235e+38");
+    ASSERT_TRUE(shortestMax);
+    EXPECT_GT(*shortestMax, kMax);   // the server refuses it for a FLOAT column
+    for (const float value : {kMax, -kMax}) {
+        std::string out;
+        ASSERT_TRUE(valuetext::AppendServerFloat(out, value));
+        const auto read = valuetext::ServerReadsDouble(out);
+        ASSERT_TRUE(read) << out;
+        EXPECT_LE(std::fabs(*read), kMax) << out;
+        EXPECT_EQ(static_cast<float>(*read), value) << out;
+    }
+    const struct {
+        float value;
+        const char* text;
+    } shortest[] = {{3.4f, "3.4"}, {-0.1f, "-0.1"}, {16777216.0f, "16777216"},
+                    {std::numeric_limits<float>::denorm_min(), "1e-45"}, {std::numeric_limits<float>::min(), "1.1754944e-38"},
+                    {-0.0f, "-0"}};
+    for (const auto& c : shortest) {
+        std::string out;
+        EXPECT_TRUE(valuetext::AppendServerFloat(out, c.value));
+        EXPECT_EQ(out, c.text);
+    }
+}
+
+TEST(ServerText, ReadingRefusesLongTextsAndScalesBeyond308)
+{
+    EXPECT_EQ(valuetext::ServerReadsDouble(std::string(49, '0') + "1.5"), 1.5);   // 52 characters
+    EXPECT_FALSE(valuetext::ServerReadsDouble(std::string(50, '0') + "1.5"));
+    EXPECT_EQ(valuetext::ServerReadsDouble("  -12.5"), -12.5);
+    EXPECT_EQ(valuetext::ServerReadsDouble("1e-308"), 1e-308);
+    EXPECT_FALSE(valuetext::ServerReadsDouble("1e-309"));
+    EXPECT_FALSE(valuetext::ServerReadsDouble("2.2250738585072014e-308"));   // scale 324
+    EXPECT_FALSE(valuetext::ServerReadsDouble("1e309"));
+    EXPECT_FALSE(valuetext::ServerReadsDouble("2e308"));   // past DBL_MAX
+    EXPECT_FALSE(valuetext::ServerReadsDouble("3,5"));
+    EXPECT_FALSE(valuetext::ServerReadsDouble(""));
+    EXPECT_FALSE(valuetext::ServerReadsDouble("e5"));
 }
 
 TEST(DateText, CountsDaysFromTheSeventeenthOfNovember1858)

@@ -2,4 +2,5 @@ kestrove_test(query_tests
   ${CMAKE_CURRENT_LIST_DIR}/ValueTextTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QueryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ValueAsTextTest.cpp
-  LIBS ibx)
+  ${CMAKE_CURRENT_LIST_DIR}/ServerReadingTest.cpp
+  LIBS ibx nativerows)
