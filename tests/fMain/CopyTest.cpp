@@ -2,8 +2,10 @@
 #include "ibx/IBDatabase.h"
 #include "ibx/IBTransaction.h"
 #include "ibx/query/IBQuery.h"
+#include "ibx/query/ValueText.h"
 #include "support/Boxes.h"
 #include "support/FbTestDb.h"
+#include "support/NativeRows.h"
 #include "support/WindowDriver.h"
 #include "vcl/Edit.h"
 #include "vcl/ProgressBar.h"
@@ -19,9 +21,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 
 // Readable texts in failure messages.
@@ -490,6 +497,168 @@ TEST_F(CopyTest, TargetTableWithoutAColumnRefusesEveryRowAfterVisitingThemAll)
     EXPECT_EQ(w.IBQuery4->RecordCount(), 0);
     EXPECT_TRUE(windowtest::Rows(target, "select * from PARTTREE").empty());
     EXPECT_EQ(windowtest::Rows(target, kPartRows), windowtest::Rows(source, kPartRows));
+}
+
+// ---- Floating-point values ----
+
+// Every kind of floating-point column, with a dialect-1 NUMERIC of high precision,
+// which the server keeps as a double; rows are written and read back natively.
+const std::string kFloatPartDdl = "create table PART (ID integer not null primary key, IDPARTTREE integer,"
+                                  " NAME varchar(80), NUMBER double precision, UNITDIMENSION numeric(15,4),"
+                                  " UNIT float);\n";
+const QByteArray kFloatRows = "select ID, NUMBER, UNITDIMENSION, UNIT from PART order by ID";
+const QByteArray kFloatInsert = "insert into PART (ID, IDPARTTREE, NAME, NUMBER, UNITDIMENSION, UNIT)"
+                                " values (?, 1, 'p', ?, ?, ?)";
+const std::vector<nativerows::Kind> kFloatKinds{nativerows::Kind::Integer, nativerows::Kind::Double,
+                                                nativerows::Kind::Double, nativerows::Kind::Float};
+
+struct FloatRow {
+    std::int64_t id;
+    std::optional<double> number;
+    std::optional<double> unitDimension;
+    std::optional<float> unit;
+};
+
+nativerows::Row Native(const FloatRow& row)
+{
+    const auto bits = [](const auto& value) { return value ? nativerows::Bits(*value) : nativerows::Value(); };
+    return {static_cast<std::uint64_t>(row.id), bits(row.number), bits(row.unitDimension), bits(row.unit)};
+}
+
+// Doubles of every magnitude and kind, one row each.
+std::vector<FloatRow> FullPrecisionRows()
+{
+    std::mt19937_64 random(1107);
+    std::uniform_real_distribution<double> unit(0, 1), large(1, 1e9), jitter(1, 10);
+    std::vector<FloatRow> rows;
+    for (std::int64_t i = 1; i <= 2400; ++i) {
+        double number = 0;
+        switch (i % 6) {
+        case 0: number = unit(random); break;
+        case 1: number = large(random); break;
+        case 2: {
+            do
+                number = std::bit_cast<double>(random());
+            while (!std::isfinite(number));
+            break;
+        }
+        case 3: {   // 17 significant digits
+            const std::string digits = std::to_string(10000000000000000ull + random() % 90000000000000000ull);
+            number = std::strtod((digits + "e" + std::to_string(int(random() % 580) - 300)).c_str(), nullptr);
+            break;
+        }
+        case 4: number = jitter(random) * 1e299; break;
+        case 5: number = jitter(random) * (i % 12 == 5 ? 1e-301 : 1e-291); break;
+        }
+        const float bits = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        rows.push_back({i, i % 4 == 0 ? -number : number, large(random) / 1e4,
+                        std::isfinite(bits) ? std::optional<float>(bits) : std::nullopt});
+    }
+    return rows;
+}
+
+// A row the tool must refuse: a value with no text the server reads back exactly.
+bool WithoutExactText(const FloatRow& row)
+{
+    std::string text;
+    return (row.number && !ibx::valuetext::AppendServerDouble(text, *row.number)) ||
+           (row.unitDimension && !ibx::valuetext::AppendServerDouble(text, *row.unitDimension)) ||
+           (row.unit && !ibx::valuetext::AppendServerFloat(text, *row.unit));
+}
+
+QString ShortestText(double value)
+{
+    std::string text;
+    ibx::valuetext::AppendDouble(text, value);
+    return QString::fromStdString(text);
+}
+
+class FloatCopy : public CopyTest {
+protected:
+    void MakeCatalogue(const std::vector<FloatRow>& rows)
+    {
+        MakeSource(kTreeDdl + kFloatPartDdl + "insert into PARTTREE values (1, 'Root', null, 0);\n");
+        std::vector<nativerows::Row> native;
+        for (const FloatRow& row : rows)
+            native.push_back(Native(row));
+        nativerows::Insert(source, kFloatInsert, kFloatKinds, native);
+        ASSERT_EQ(nativerows::Read(source, kFloatRows), native);   // the source holds the very bits
+        MakeTarget(kTreeDdl + kFloatPartDdl);
+    }
+
+    std::vector<testbox::SeenBox> CopyThroughTheWindow()
+    {
+        TForm1& w = Show();
+        OpenSides(w);
+        return Copy(w);
+    }
+};
+
+TEST_F(FloatCopy, FullPrecisionValuesArriveBitForBitOrTheirRowIsRefused)
+{
+    const std::vector<FloatRow> rows = FullPrecisionRows();
+    MakeCatalogue(rows);
+
+    const auto boxes = CopyThroughTheWindow();
+
+    std::vector<nativerows::Row> expected;
+    std::size_t refused = 0;
+    QString firstRefusal;
+    for (const FloatRow& row : rows) {
+        if (!WithoutExactText(row)) {
+            expected.push_back(Native(row));
+        } else if (refused++ == 0) {
+            firstRefusal = QStringLiteral("Столбец PART.NUMBER: значение %1 нельзя записать точно").arg(ShortestText(*row.number));
+        }
+    }
+    // Only magnitudes below the server's reach go without a text, and rarely others.
+    EXPECT_GE(refused, rows.size() / 12 / 2);
+    EXPECT_LT(refused, rows.size() / 12 + rows.size() / 6 / 12 + 20);
+    const auto target = nativerows::Read(this->target, kFloatRows);
+    EXPECT_EQ(target.size(), expected.size());
+    for (std::size_t i = 0; i < std::min(target.size(), expected.size()); ++i)
+        ASSERT_EQ(target[i], expected[i]) << "row " << i;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Часть записей не скопирована:\n"
+                                            "PARTTREE: скопировано 1, пропущено 0\n"
+                                            "PART: скопировано %1, пропущено %2\n")
+                                     .arg(expected.size())
+                                     .arg(refused) +
+                                 firstRefusal);
+}
+
+TEST_F(FloatCopy, AValueWithoutAnExactTextRefusesItsRowAndTheReportSaysWhy)
+{
+    // The server reads this value's shortest text, and every other, as another double.
+    MakeCatalogue({{10, 1.5, 2.25, 0.5f}, {11, 236661973.61386102, 1.5, 0.5f}, {12, -0.0, std::nullopt, std::nullopt}});
+
+    const auto boxes = CopyThroughTheWindow();
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].objectName, QStringLiteral("MessageBox"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Часть записей не скопирована:\n"
+                                            "PARTTREE: скопировано 1, пропущено 0\n"
+                                            "PART: скопировано 2, пропущено 1\n"
+                                            "Столбец PART.NUMBER: значение 236661973.61386102 нельзя записать точно"));
+    EXPECT_EQ(nativerows::Read(target, kFloatRows),
+              (std::vector<nativerows::Row>{Native({10, 1.5, 2.25, 0.5f}), Native({12, -0.0, std::nullopt, std::nullopt})}));
+}
+
+TEST_F(FloatCopy, FloatExtremesArriveBitForBit)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    std::vector<FloatRow> rows;
+    std::int64_t id = 0;
+    for (const float value : {kMax, -kMax, std::nextafter(kMax, 0.0f), std::numeric_limits<float>::min(),
+                              std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                              -0.0f, 0.0f, 16777216.0f, std::nextafter(1.0f, 2.0f), 0.1f, 3.4f})
+        rows.push_back({++id, std::nullopt, std::nullopt, value});
+    MakeCatalogue(rows);
+
+    const auto boxes = CopyThroughTheWindow();
+
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text.toStdString());
+    EXPECT_EQ(nativerows::Read(target, kFloatRows), nativerows::Read(source, kFloatRows));
 }
 
 // ---- Errors that end the copy ----

@@ -30,7 +30,7 @@ kestrove_test(copy_tests
   fMain/CopyTest.cpp
   fMain/InsertStatementTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
-  LIBS windowdriver program)
+  LIBS windowdriver nativerows program)
 target_compile_definitions(copy_tests PRIVATE KESTROVE_COPY_DRIVER="$<TARGET_FILE:copy_driver>")
 add_dependencies(copy_tests copy_driver)
 
