@@ -179,7 +179,7 @@ bool AppendSteeredDouble(std::string& out, double value)
     constexpr int kDigits[2] = {17, 18};
     // Past the interval, the gathering's own rounding (up to 8 or 64 units) may still
     // bring a mantissa back.
-    constexpr double kBeyond[2] = {16, 64};
+    constexpr std::uint64_t kBeyond[2] = {16, 64};
     // A subnormal's interval is wide in digits, and no text reaches it anyway.
     constexpr double kWidest = 1000;
     Mantissa mantissas[2];
@@ -193,7 +193,7 @@ bool AppendSteeredDouble(std::string& out, double value)
     }
     for (int i = 0; i < 2; ++i) {
         const Mantissa& m = mantissas[i];
-        const auto beyond = static_cast<std::uint64_t>(kBeyond[i]);
+        const std::uint64_t beyond = kBeyond[i];
         if (SteerMantissas(out, value < 0, m.centre - inner[i] - beyond, m.centre - inner[i] - 1, m.exponent, accept)
             || SteerMantissas(out, value < 0, m.centre + inner[i] + 1, m.centre + inner[i] + beyond, m.exponent,
                               accept))
@@ -286,7 +286,8 @@ bool AppendServerFloat(std::string& out, float value)
     const Mantissa m = MantissaOf(std::fabs(static_cast<double>(value)), 9);
     const auto accept = [value](double read) { return FloatReadsBack(read, std::fabs(value)); };
     for (const int step : {0, -1, 1, -2, 2, -3, 3, -4, 4})
-        if (SteerMantissas(out, value < 0, m.centre + step, m.centre + step, m.exponent, accept))
+        if (const std::uint64_t mantissa = m.centre + static_cast<std::uint64_t>(step);
+            SteerMantissas(out, value < 0, mantissa, mantissa, m.exponent, accept))
             return true;
     return false;
 }
