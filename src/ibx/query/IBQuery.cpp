@@ -201,12 +201,12 @@ void TIBQuery::Open()
 void TIBQuery::MakeFields(const ibx::Statement& statement)
 {
     fields_.clear();
+    const auto text = [](const QByteArray& bytes) {
+        return rtl::FromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    };
     for (const ibx::DescribedColumn& column : statement.Columns()) {
         if (column.cacheColumn < 0)
             continue;   // arrays get no field
-        const auto text = [](const QByteArray& bytes) {
-            return rtl::FromCp1251(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        };
         fields_.push_back(
             std::make_unique<TField>(*this, text(column.name), text(column.relation), column.cacheColumn, column.layout));
     }

@@ -25,7 +25,8 @@ void AppendFloat(std::string& out, float value);
 // or 18 digits with trailing zeros and an exponent that steer its rounding. False,
 // with out unchanged, when no text the server accepts (52 characters) does.
 bool AppendServerDouble(std::string& out, double value);
-// FLOAT: the double above, narrowed, and refused above FLT_MAX.
+// FLOAT: the server reads the double as above, refuses it above FLT_MAX and
+// narrows it otherwise.
 bool AppendServerFloat(std::string& out, float value);
 
 // The double the server makes of a text for a DOUBLE PRECISION column; nullopt for
