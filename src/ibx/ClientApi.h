@@ -6,6 +6,8 @@
 #include "ibx/Handles.h"
 
 #include <ibase.h>
+#include <array>
+#include <csignal>
 #include <type_traits>
 
 static_assert(std::is_same_v<ibx::Handle, FB_API_HANDLE>, "handle type differs from the client library's");
@@ -37,8 +39,29 @@ struct ClientApi {
     decltype(&fb_shutdown) shutdown;
 };
 
-// The loaded entry points; loads the library first when needed.
+// The loaded entry points; raises EIBClientError when the library is not loaded
+// (the first database component loads it, ClientLibrary::Load).
 const ClientApi& Api();
+// The same for code that must not throw: null when the library is not loaded, and
+// then no handle of it is left to release either.
+const ClientApi* LoadedApi() noexcept;
+
+// Held around every attach. At its first attach the client library installs its own
+// SIGINT and SIGTERM handling, which shuts every connection down from a thread of its
+// own, under a running copy and in parallel with the program's own end. The signals
+// wait (blocked, also for the threads the call starts) while the call runs; then the
+// process's own handling is put back, and a signal that came meanwhile reaches it.
+class ProcessSignalsKept {
+public:
+    ProcessSignalsKept() noexcept;
+    ~ProcessSignalsKept();
+    ProcessSignalsKept(const ProcessSignalsKept&) = delete;
+    ProcessSignalsKept& operator=(const ProcessSignalsKept&) = delete;
+
+private:
+    sigset_t savedMask_;
+    std::array<struct sigaction, 2> savedActions_;
+};
 
 // True when the status vector reports a failure.
 inline bool Failed(const ISC_STATUS* status) noexcept

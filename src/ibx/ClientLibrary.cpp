@@ -3,7 +3,10 @@
 #include "ibx/ClientApi.h"
 #include "ibx/Errors.h"
 
+#include <array>
+#include <csignal>
 #include <dlfcn.h>
+#include <pthread.h>
 
 namespace ibx {
 
@@ -78,7 +81,10 @@ void Load()
     Loaded& state = State();
     if (state.library)
         return;
-    void* library = dlopen(Name().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    // The library's threads may still be on their way out of its code when its
+    // shutdown returns, and some outlive the calls that started them: its code stays
+    // mapped until the process ends.
+    void* library = dlopen(Name().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library)
         throw EIBClientError(QStringLiteral(
             "InterBase library gds32.dll not found in the path. Please install InterBase to use this functionality"));
@@ -103,10 +109,9 @@ void Release() noexcept
     Loaded& state = State();
     if (!state.library)
         return;
-    // The embedded engine runs threads of its own; they must stop before its code
-    // leaves the process.
+    // Stops the engine's and the remote provider's threads and waits for them.
     state.api.shutdown(0, fb_shutrsn_app_stopped);
-    dlclose(state.library);
+    dlclose(state.library);   // loaded with RTLD_NODELETE: nothing is unmapped
     state = Loaded{};
 }
 
@@ -117,15 +122,53 @@ QString FileName()
 
 void SetFileName(const QString& name)
 {
+    if (name == Name())
+        return;
     Name() = name;
+    // The next load takes the new name; the library loaded before stays mapped, and
+    // nothing may use it any more.
+    State() = Loaded{};
 }
 
 } // namespace ClientLibrary
 
 const ClientApi& Api()
 {
-    ClientLibrary::Load();
-    return State().api;
+    if (const ClientApi* api = LoadedApi())
+        return *api;
+    throw EIBClientError(QStringLiteral("Client library is not loaded"));
+}
+
+const ClientApi* LoadedApi() noexcept
+{
+    const Loaded& state = State();
+    return state.library ? &state.api : nullptr;
+}
+
+namespace {
+
+// The signals the client library takes over at its first attach.
+constexpr std::array kLibrarySignals{SIGINT, SIGTERM};
+
+} // namespace
+
+ProcessSignalsKept::ProcessSignalsKept() noexcept
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : kLibrarySignals)
+        sigaddset(&blocked, signal);
+    pthread_sigmask(SIG_BLOCK, &blocked, &savedMask_);
+    for (std::size_t i = 0; i < kLibrarySignals.size(); ++i)
+        sigaction(kLibrarySignals[i], nullptr, &savedActions_[i]);
+}
+
+ProcessSignalsKept::~ProcessSignalsKept()
+{
+    for (std::size_t i = 0; i < kLibrarySignals.size(); ++i)
+        sigaction(kLibrarySignals[i], &savedActions_[i], nullptr);
+    // A signal that came during the call is delivered now, to the program's handler.
+    pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
 }
 
 } // namespace ibx

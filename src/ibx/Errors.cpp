@@ -3,6 +3,7 @@
 #include "ibx/ClientApi.h"
 #include "rtl/Cp1251.h"
 
+#include <algorithm>
 #include <cstring>
 
 EIBInterBaseError::EIBInterBaseError(QString message, std::vector<std::intptr_t> status, int sqlCode)
@@ -15,16 +16,44 @@ long EIBInterBaseError::IBErrorCode() const noexcept
     return status_.size() > 1 && status_[0] == isc_arg_gds ? static_cast<long>(status_[1]) : 0;
 }
 
-bool EIBInterBaseError::HasCode(long iscCode) const noexcept
+template <class Visit>
+static void ForEachCode(const std::vector<std::intptr_t>& status, Visit&& visit)
 {
     // Clusters are (kind, value); strings of isc_arg_cstring carry a length first.
-    for (std::size_t i = 0; i + 1 < status_.size() && status_[i] != isc_arg_end;) {
-        const auto kind = status_[i];
-        if (kind == isc_arg_gds && status_[i + 1] == iscCode)
-            return true;
+    for (std::size_t i = 0; i + 1 < status.size() && status[i] != isc_arg_end;) {
+        const auto kind = status[i];
+        if (kind == isc_arg_gds && visit(static_cast<long>(status[i + 1])))
+            return;
         i += kind == isc_arg_cstring ? 3 : 2;
     }
-    return false;
+}
+
+bool EIBInterBaseError::HasCode(long iscCode) const noexcept
+{
+    bool found = false;
+    ForEachCode(status_, [&](long code) { return found = code == iscCode; });
+    return found;
+}
+
+std::vector<long> EIBInterBaseError::ErrorCodes() const
+{
+    std::vector<long> codes;
+    ForEachCode(status_, [&](long code) {
+        codes.push_back(code);
+        return false;
+    });
+    return codes;
+}
+
+bool EIBInterBaseError::ConnectionLost() const noexcept
+{
+    static constexpr long kGone[] = {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                                     isc_conn_lost,     isc_att_shutdown, isc_shutdown};
+    bool lost = false;
+    ForEachCode(status_, [&](long code) {
+        return lost = std::find(std::begin(kGone), std::end(kGone), code) != std::end(kGone);
+    });
+    return lost;
 }
 
 namespace ibx {

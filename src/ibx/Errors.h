@@ -36,6 +36,11 @@ public:
     long IBErrorCode() const noexcept;
     // True when the status vector carries this error code anywhere.
     bool HasCode(long iscCode) const noexcept;
+    // Every error code of the status vector, in order.
+    std::vector<long> ErrorCodes() const;
+    // True when the error says the attachment itself is gone (network error, lost
+    // connection, shutdown): nothing more can run on it.
+    bool ConnectionLost() const noexcept;
     const std::vector<std::intptr_t>& Status() const noexcept { return status_; }
 
     const char* ClassName() const noexcept override { return "EIBInterBaseError"; }

@@ -65,7 +65,8 @@ TIBDatabase::~TIBDatabase()
     if (Connected()) {
         EndAttached();
         ISC_STATUS_ARRAY status{};
-        ibx::Api().detach_database(status, &handle_);
+        if (const ibx::ClientApi* api = ibx::LoadedApi())
+            api->detach_database(status, &handle_);
         handle_ = 0;   // released, whatever the server said
     }
     for (TIBTransaction* t : std::vector(transactions_))
@@ -116,8 +117,11 @@ void TIBDatabase::Open()
     const ibx::ClientApi& api = ibx::Api();
     ISC_STATUS_ARRAY status{};
     ibx::Handle handle = 0;
-    api.attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
-                        static_cast<short>(dpb.size()), dpb.data());
+    {
+        const ibx::ProcessSignalsKept signalsKept;
+        api.attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
+                            static_cast<short>(dpb.size()), dpb.data());
+    }
     ibx::Check(status);
     handle_ = handle;
     dbSqlDialect_ = AskDialect(api, &handle_);

@@ -99,11 +99,12 @@ void TIBTransaction::EndWithDefaultAction() noexcept
     if (!Active())
         return;
     CloseDataSets();
-    const ibx::ClientApi& api = ibx::Api();
-    ISC_STATUS_ARRAY status{};
-    if (api.commit_transaction(status, &handle_) != 0) {
-        ISC_STATUS_ARRAY ignored{};
-        api.rollback_transaction(ignored, &handle_);
+    if (const ibx::ClientApi* api = ibx::LoadedApi()) {
+        ISC_STATUS_ARRAY status{};
+        if (api->commit_transaction(status, &handle_) != 0) {
+            ISC_STATUS_ARRAY ignored{};
+            api->rollback_transaction(ignored, &handle_);
+        }
     }
     handle_ = 0;   // not running, whatever the server answered
 }

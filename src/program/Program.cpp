@@ -42,19 +42,10 @@ struct CodePosition {
 void ShowStartupFailure(std::exception_ptr error)
 {
     const CodePosition position = CatchPosition();
-    QString className;
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        className = QString::fromLatin1(e.ClassName());
-        message = e.Message();
-    } catch (const std::exception& e) {
-        className = QStringLiteral("std::exception");
-    } catch (...) {
-        className = QStringLiteral("Exception");
-    }
-    vcl::ShowStartupFailureBox(className, position.module, position.offset, message);
+    const ExceptionText text = Describe(error);
+    // Only the tool's own exceptions carry a message for this box.
+    const QString message = text.origin == ExceptionText::Origin::Tool ? text.message : QString();
+    vcl::ShowStartupFailureBox(text.className, position.module, position.offset, message);
 }
 
 } // namespace
@@ -99,13 +90,16 @@ int RunProgram(int argc, char** argv, const ProgramOptions& options)
     }
 
     // The end: the window leaves the screen at once, then it and its components go,
-    // and the client library last.
+    // and the client library last, when this run is the process's program. A test
+    // that runs the program inside its own application object keeps the library
+    // for its next run: a library once shut down takes no more connections.
     if (window) {
         window->hide();
         application.SetMainWindow(nullptr);
         window.reset();
     }
     Form1 = nullptr;
-    ibx::ClientLibrary::Release();
+    if (own)
+        ibx::ClientLibrary::Release();
     return exitCode;
 }

@@ -30,3 +30,23 @@ void ApplicationHandleException(std::exception_ptr error) noexcept
     if (ExceptionHandler handler = Handler())
         handler(error);
 }
+
+ExceptionText Describe(std::exception_ptr error)
+{
+    ExceptionText text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        text.origin = ExceptionText::Origin::Tool;
+        text.className = QString::fromLatin1(e.ClassName());
+        text.message = e.Message();
+        text.silent = dynamic_cast<const EAbort*>(&e) != nullptr;
+    } catch (const std::exception& e) {
+        text.origin = ExceptionText::Origin::Standard;
+        text.className = QStringLiteral("std::exception");
+        text.message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text.className = QStringLiteral("Exception");
+    }
+    return text;
+}

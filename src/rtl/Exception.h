@@ -19,6 +19,21 @@ private:
     QByteArray utf8_;
 };
 
+// An exception in flight as the boxes and reports show it; the one place that tells
+// the tool's own exceptions from others.
+struct ExceptionText {
+    enum class Origin {
+        Tool,      // of this hierarchy
+        Standard,  // another std::exception
+        Unknown,   // anything else
+    };
+    Origin origin = Origin::Unknown;
+    QString className;   // ClassName(); "std::exception" or "Exception" for the others
+    QString message;     // Message(); what() of another std::exception; empty otherwise
+    bool silent = false; // EAbort
+};
+ExceptionText Describe(std::exception_ptr error);
+
 // Where an error goes that has no caller left to catch it, such as a view's own work
 // inside the event loop: the application object installs the handler that shows it.
 using ExceptionHandler = void (*)(std::exception_ptr);

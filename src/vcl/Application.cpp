@@ -57,18 +57,12 @@ void TApplication::HandleException(std::exception_ptr error)
 {
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    QString message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const EAbort&) {
+    const ExceptionText text = Describe(error);
+    if (text.silent)
         return;
-    } catch (const Exception& e) {
-        message = e.Message();
-    } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        message = QStringLiteral("An unknown error has occurred");
-    }
+    const QString message = text.origin == ExceptionText::Origin::Unknown
+                                ? QStringLiteral("An unknown error has occurred")
+                                : text.message;
     vcl::ShowErrorBox(message);
 }
 

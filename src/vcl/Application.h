@@ -34,7 +34,15 @@ public:
     void SetMainWindow(QWidget* window);
     QWidget* MainWindow() const noexcept { return mainWindow_; }
 
-    // Shows the exception in flight: the error box, or nothing for EAbort.
+    // Shows the exception in flight: the error box, or nothing for EAbort. Three
+    // routes lead here, each for code the others do not reach:
+    // - Guarded, around each event handler the tool runs from inside Qt's own event
+    //   code (a button's click, the first activation), so that no exception crosses
+    //   Qt's frames;
+    // - the handler set with SetApplicationExceptionHandler, for the layers below
+    //   this one that do not know this class (the grid's fetch while the user
+    //   scrolls);
+    // - notify, the last resort for anything else that leaves an event's delivery.
     void HandleException(std::exception_ptr error);
 
     bool notify(QObject* receiver, QEvent* event) override;

@@ -104,12 +104,8 @@ TEST(Program, ReadsThePasswordSettingFromTheEnvironmentOnce)
 // library; until that component exists there is nothing here to fail.
 bool WindowLoadsTheClientLibrary()
 {
-    const bool loaded = [] {
-        TForm1 window;
-        return window.IBDatabase1 != nullptr;
-    }();
-    ibx::ClientLibrary::Release();
-    return loaded;
+    TForm1 window;
+    return window.IBDatabase1 != nullptr;
 }
 
 TEST(Program, AFailureWhileTheWindowIsBuiltShowsTheStartupFailureBoxAndEndsWithOne)

@@ -2,23 +2,24 @@
 #include "ibx/Errors.h"
 #include "ibx/IBDatabase.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Points the loader at another file for one test and puts everything back after.
+// Points the loader at another file for one test and puts the name back after. A
+// library shut down takes no more connections, so none is released here: a new name
+// is what makes the next component load again.
 class ClientLibraryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ibx::ClientLibrary::Release();
         saved_ = ibx::ClientLibrary::FileName();
+        // The same library by its full file name, which no component has loaded yet.
+        ibx::ClientLibrary::SetFileName(
+            QFileInfo(QStringLiteral("/usr/lib/x86_64-linux-gnu/libfbclient.so.2")).canonicalFilePath());
     }
-    void TearDown() override
-    {
-        ibx::ClientLibrary::Release();
-        ibx::ClientLibrary::SetFileName(saved_);
-    }
+    void TearDown() override { ibx::ClientLibrary::SetFileName(saved_); }
 
 private:
     QString saved_;

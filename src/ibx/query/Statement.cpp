@@ -79,7 +79,8 @@ void Statement::Free() noexcept
     if (handle_ == 0)
         return;
     ISC_STATUS_ARRAY status{};
-    Api().dsql_free_statement(status, &handle_, DSQL_drop);
+    if (const ClientApi* api = LoadedApi())
+        api->dsql_free_statement(status, &handle_, DSQL_drop);
     handle_ = 0;   // gone whatever the server said: the connection may be lost
 }
 
