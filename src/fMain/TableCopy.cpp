@@ -1,34 +1,45 @@
 #include "fMain/TableCopy.h"
 
+#include "ibx/Errors.h"
 #include "ibx/IBTransaction.h"
 #include "ibx/query/IBQuery.h"
 #include "rtl/Exception.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-QString MessageOf(std::exception_ptr error)
+void Refuse(TableCopyResult& result, std::string key, const QString& message)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        return e.Message();
-    } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        return {};
-    }
+    ++result.refused;
+    auto kind = std::find_if(result.kinds.begin(), result.kinds.end(),
+                             [&key](const RefusalKind& k) { return k.key == key; });
+    if (kind == result.kinds.end())
+        kind = result.kinds.insert(result.kinds.end(), RefusalKind{std::move(key), 0, message});
+    ++kind->count;
 }
 
-} // namespace
-
-TableCopyResult CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& target)
+// Server errors are told apart by their status codes; the texts differ from row to
+// row (key values, lengths) within one kind.
+std::string ServerKind(const EIBInterBaseError& e)
 {
-    TableCopyResult result;
-    result.table = table.name;
+    std::string key = "isc";
+    for (const long code : e.ErrorCodes())
+        key += ' ' + std::to_string(code);
+    return key;
+}
+
+void CommitRetaining(TIBQuery& target)
+{
+    if (TIBTransaction* transaction = target.Transaction(); transaction && transaction->Active())
+        transaction->CommitRetaining();
+}
+
+void Walk(const CopiedTable& table, TIBQuery& source, TIBQuery& target, TableCopyResult& result)
+{
     const QByteArray select(table.selectText.data(), static_cast<qsizetype>(table.selectText.size()));
     source.SetSQLText(select);
     source.Open();
@@ -42,8 +53,9 @@ TableCopyResult CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& 
         if (fields.empty())
             for (const std::string_view column : table.columns)
                 fields.push_back(source.FieldByName(QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size()))));
+        // The insert step: the row's texts, its statement, running it. A value no text
+        // brings to the server unchanged refuses its row here, a kind of its own.
         try {
-            // A value no text brings to the server unchanged refuses its row here.
             for (std::size_t i = 0; i < columns; ++i) {
                 if (fields[i]->IsNull()) {
                     values[i].reset();
@@ -57,20 +69,40 @@ TableCopyResult CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& 
             target.SetSQLText(QByteArray(sql.data(), static_cast<qsizetype>(sql.size())));
             target.ExecSQL();
             ++result.copied;
+        } catch (const EIBInterBaseError& e) {
+            if (e.ConnectionLost())
+                throw;   // every further row would fail the same way
+            Refuse(result, ServerKind(e), e.Message());
         } catch (...) {
-            if (result.refused++ == 0)
-                result.firstRefusal = MessageOf(std::current_exception());
+            ExceptionText text = Describe(std::current_exception());
+            Refuse(result, text.className.toStdString(), text.message);
         }
         source.Next();
     }
 
     // The rows are durable now, not only when the target is next closed; the
     // transaction, its snapshot and its queries go on.
-    if (TIBTransaction* transaction = target.Transaction(); transaction && transaction->Active())
-        transaction->CommitRetaining();
+    CommitRetaining(target);
     target.SetSQLText(select);
     target.Open();
-    return result;
+}
+
+} // namespace
+
+void CopyTable(const CopiedTable& table, TIBQuery& source, TIBQuery& target, TableCopyResult& result)
+{
+    result.table = table.name;
+    try {
+        Walk(table, source, target, result);
+    } catch (...) {
+        // What was inserted before the failure stays, as after a complete walk. A
+        // commit that fails too (the connection is gone) must not hide the failure.
+        try {
+            CommitRetaining(target);
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 QString RefusalReport(std::span<const TableCopyResult> results)
@@ -81,8 +113,11 @@ QString RefusalReport(std::span<const TableCopyResult> results)
                       .arg(QString::fromLatin1(r.table.data(), static_cast<qsizetype>(r.table.size())))
                       .arg(r.copied)
                       .arg(r.refused);
-        if (r.refused)
-            report += QLatin1Char('\n') + r.firstRefusal;
+        const std::size_t shown = std::min(r.kinds.size(), kMaxReportedKinds);
+        for (std::size_t i = 0; i < shown; ++i)
+            report += QStringLiteral("\n%1 × %2").arg(r.kinds[i].count).arg(r.kinds[i].firstMessage);
+        if (r.kinds.size() > shown)
+            report += QStringLiteral("\n…");
     }
     return report;
 }

@@ -22,6 +22,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -315,7 +317,7 @@ void TForm1::SpeedButton3Click(QObject*)
         vcl::ShowMessage(QStringLiteral("Не задана база, в которую будет копироваться информация!"));
         return;
     }
-    if (rtl::Trim(Edit1->text()) == rtl::Trim(Edit2->text())) {
+    if (rtl::Trim(Edit1->text()) == rtl::Trim(Edit2->text()) || rtl::SameFile(Edit1->text(), Edit2->text())) {
         vcl::ShowMessage(QStringLiteral("Вы хотите скопировать информацию в ту же самую базу, это недопустимо!"));
         return;
     }
@@ -326,19 +328,26 @@ void TForm1::SpeedButton3Click(QObject*)
         ~DropInputAfter() { vcl::DiscardPendingInput(); }
     } dropInput;
 
-    TableCopyResult tree;
-    TableCopyResult part;
-    {
+    // The tables walked so far, each with its refusals; when a walk fails, they are
+    // reported before the error box shows the failure.
+    std::vector<TableCopyResult> results;
+    results.reserve(2);
+    const auto reportRefusals = [&results] {
+        if (std::none_of(results.begin(), results.end(), [](const TableCopyResult& r) { return r.refused > 0; }))
+            return;
+        vcl::DiscardPendingInput();
+        vcl::ShowMessage(RefusalReport(results));
+    };
+    try {
         // Only the walking source grid paints while the copy holds the loop: its
         // repaint would flush whatever else waits to be painted. The target side shows
         // what it holds once the copy is over.
         const HeldPainting targetSide(GroupBox2);
-        tree = CopyTable(kPartTreeTable, *IBQuery2, *IBQuery4);
-        part = CopyTable(kPartTable, *IBQuery1, *IBQuery3);
+        CopyTable(kPartTreeTable, *IBQuery2, *IBQuery4, results.emplace_back());
+        CopyTable(kPartTable, *IBQuery1, *IBQuery3, results.emplace_back());
+    } catch (...) {
+        reportRefusals();
+        throw;
     }
-    if (tree.refused || part.refused) {
-        vcl::DiscardPendingInput();
-        const TableCopyResult results[] = {tree, part};
-        vcl::ShowMessage(RefusalReport(results));
-    }
+    reportRefusals();
 }

@@ -177,6 +177,9 @@ protected:
         previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(dir.Path()));
         ASSERT_TRUE(QDir().mkdir(QStringLiteral("folder.gdb")));
+        // Other names of the source: through a link to its folder, and a link to it.
+        ASSERT_TRUE(QFile::link(dir.Path(), QStringLiteral("linked")));
+        ASSERT_TRUE(QFile::link(source, QStringLiteral("source-link.gdb")));
         for (const char* file : GetParam().files)
             if (file) {
                 QFile f(QString::fromUtf8(file));
@@ -261,9 +264,18 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!",
                   {" \x01source.gdb\x1f", "\nsource.gdb \x10"}},
         CheckCase{"OtherLetterCase", "source.gdb", "SOURCE.gdb", nullptr, {"SOURCE.gdb", nullptr}},
-        CheckCase{"RelativeAndAbsolute", "source.gdb", "@/source.gdb", nullptr, {}},
-        CheckCase{"DoubledSeparator", "@/source.gdb", "@//source.gdb", nullptr, {}},
-        CheckCase{"DotInThePath", "source.gdb", "./source.gdb", nullptr, {}},
+        CheckCase{"RelativeAndAbsolute", "source.gdb", "@/source.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
+        CheckCase{"DoubledSeparator", "@/source.gdb", "@//source.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
+        CheckCase{"DotInThePath", "source.gdb", "./source.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
+        CheckCase{"LinkToTheFolder", "@/source.gdb", "@/linked/source.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
+        CheckCase{"LinkToTheFile", "source.gdb", "source-link.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
+        CheckCase{"UpAndDownAgain", "source.gdb", "folder.gdb/../source.gdb",
+                  u"Вы хотите скопировать информацию в ту же самую базу, это недопустимо!", {}},
         CheckCase{"NonBreakingSpaceStays", "source.gdb", "source.gdb\u00a0", nullptr, {"source.gdb\u00a0", nullptr}},
         CheckCase{"TypedPathOtherThanTheTargetConnection", "source.gdb", "other.gdb", nullptr,
                   {"other.gdb", nullptr}}),
@@ -460,10 +472,10 @@ TEST_F(CopyTest, SecondCopyRefusesEveryRowAndReportsIt)
     EXPECT_EQ(boxes[0].text,
               QStringLiteral("Часть записей не скопирована:\n"
                              "PARTTREE: скопировано 0, пропущено 3\n"
-                             "violation of PRIMARY or UNIQUE KEY constraint \"PK_PARTTREE\" on table \"PARTTREE\"\r\n"
+                             "3 × violation of PRIMARY or UNIQUE KEY constraint \"PK_PARTTREE\" on table \"PARTTREE\"\r\n"
                              "Problematic key value is (\"ID\" = 1)\n"
                              "PART: скопировано 0, пропущено 2\n"
-                             "violation of PRIMARY or UNIQUE KEY constraint \"PK_PART\" on table \"PART\"\r\n"
+                             "2 × violation of PRIMARY or UNIQUE KEY constraint \"PK_PART\" on table \"PART\"\r\n"
                              "Problematic key value is (\"ID\" = 10)"));
     EXPECT_EQ(windowtest::Rows(target, kTreeRows), copiedTree);
     EXPECT_EQ(windowtest::Rows(target, kPartRows), copiedPart);
@@ -483,7 +495,7 @@ TEST_F(CopyTest, TargetTableWithoutAColumnRefusesEveryRowAfterVisitingThemAll)
     EXPECT_EQ(boxes[0].objectName, QStringLiteral("MessageBox"));
     EXPECT_EQ(boxes[0].text, QStringLiteral("Часть записей не скопирована:\n"
                                             "PARTTREE: скопировано 0, пропущено 3\n"
-                                            "Dynamic SQL Error\r\n"
+                                            "3 × Dynamic SQL Error\r\n"
                                             "SQL error code = -206\r\n"
                                             "Column unknown\r\n"
                                             "TREELEVEL\r\n"
@@ -621,7 +633,8 @@ TEST_F(FloatCopy, FullPrecisionValuesArriveBitForBitOrTheirRowIsRefused)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("Часть записей не скопирована:\n"
                                             "PARTTREE: скопировано 1, пропущено 0\n"
-                                            "PART: скопировано %1, пропущено %2\n")
+                                            "PART: скопировано %1, пропущено %2\n"
+                                            "%2 × ")   // every one of them the same kind
                                      .arg(expected.size())
                                      .arg(refused) +
                                  firstRefusal);
@@ -639,7 +652,7 @@ TEST_F(FloatCopy, AValueWithoutAnExactTextRefusesItsRowAndTheReportSaysWhy)
     EXPECT_EQ(boxes[0].text, QStringLiteral("Часть записей не скопирована:\n"
                                             "PARTTREE: скопировано 1, пропущено 0\n"
                                             "PART: скопировано 2, пропущено 1\n"
-                                            "Столбец PART.NUMBER: значение 236661973.61386102 нельзя записать точно"));
+                                            "1 × Столбец PART.NUMBER: значение 236661973.61386102 нельзя записать точно"));
     EXPECT_EQ(nativerows::Read(target, kFloatRows),
               (std::vector<nativerows::Row>{Native({10, 1.5, 2.25, 0.5f}), Native({12, -0.0, std::nullopt, std::nullopt})}));
 }
@@ -727,7 +740,7 @@ INSTANTIATE_TEST_SUITE_P(
                          nullptr, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CopyTest, UnreachableTargetShowsTheReopenErrorAndLeavesTheGoodsCardsUncopied)
+TEST_F(CopyTest, UnreachableTargetReportsItsRefusalsThenShowsTheReopenErrorAndLeavesTheGoodsCardsUncopied)
 {
     MakeSource(kCatalogue + kCatalogueRows);
     const QString other = dir.File(QStringLiteral("other.gdb"));
@@ -746,12 +759,18 @@ TEST_F(CopyTest, UnreachableTargetShowsTheReopenErrorAndLeavesTheGoodsCardsUncop
 
     const auto boxes = Copy(w);
 
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].objectName, QStringLiteral("ErrorBox"));
-    EXPECT_EQ(boxes[0].text, QStringLiteral("I/O error during \"open\" operation for file \"%1\"\r\n"
-                                            "Error while trying to open file\r\n"
-                                            "No such file or directory.")
-                                 .arg(missing));
+    const QString error = QStringLiteral("I/O error during \"open\" operation for file \"%1\"\r\n"
+                                         "Error while trying to open file\r\n"
+                                         "No such file or directory")
+                              .arg(missing);
+    ASSERT_EQ(boxes.size(), 2u);
+    // Each insert was refused: the connection never opened, nothing was lost.
+    EXPECT_EQ(boxes[0].objectName, QStringLiteral("MessageBox"));
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Часть записей не скопирована:\n"
+                                            "PARTTREE: скопировано 0, пропущено 3\n"
+                                            "3 × ") + error);
+    EXPECT_EQ(boxes[1].objectName, QStringLiteral("ErrorBox"));
+    EXPECT_EQ(boxes[1].text, error + QLatin1Char('.'));
     EXPECT_FALSE(w.IBQuery4->Active());
     EXPECT_FALSE(w.IBDatabase2->Connected());
     // The goods cards were not walked: their source query still stands where it was.
