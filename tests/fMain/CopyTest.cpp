@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -674,6 +673,78 @@ TEST_F(FloatCopy, FloatExtremesArriveBitForBit)
     EXPECT_EQ(nativerows::Read(target, kFloatRows), nativerows::Read(source, kFloatRows));
 }
 
+// Rows refused for different reasons: each kind is named with its count, and only
+// the first five kinds of a table are.
+TEST_F(CopyTest, MixedRefusalsAreReportedByKindEachWithItsCountAndFirstMessage)
+{
+    MakeSource("create table PARTTREE (ID integer not null primary key, NAME blob sub_type text, PARENT integer,"
+               " TREELEVEL integer);\n" + kPartDdl +
+               "insert into PARTTREE values (1, 'held', null, 0);\n"
+               "insert into PARTTREE values (2, 'long', null, 0);\n"
+               "update PARTTREE set NAME = cast(lpad('', 30000, 'x') as blob sub_type text) || lpad('', 30000, 'y')"
+               " || lpad('', 10000, 'z') where ID = 2;\n"
+               "insert into PARTTREE values (3, 'node', null, 0);\n"
+               "insert into PART values (1, 1, 'held', 'N', 'pc', 1);\n"
+               "insert into PART values (2, 1, 'held too', 'N', 'pc', 1);\n"
+               "insert into PART values (3, 99, 'no node', 'N', 'pc', 1);\n"
+               "insert into PART values (4, 3, 'fine', 'N', 'pc', 1);\n"
+               "insert into PART values (5, 98, 'no node', 'N', 'pc', 1);\n"
+               "insert into PART values (6, 3, 'negative', 'N', 'pc', -1);\n"
+               "insert into PART values (7, 3, 'bolt', 'N', 'pc', 1);\n"
+               "insert into PART values (8, 97, 'no node', 'N', 'pc', 1);\n"
+               "insert into PART values (9, 1, 'bolt', 'N', 'pc', 2);\n"
+               "insert into PART values (10, 1, 'wide', 'N', 'pc', 100000);\n"
+               "insert into PART values (11, 1, 'fine', 'N', 'long unit', 1);\n"
+               "insert into PART values (12, 1, 'fine', 'N', 'pc', 1);\n");
+    MakeTarget(kTreeDdl +
+               "create table PART (ID integer not null, IDPARTTREE integer, NAME varchar(80), NUMBER varchar(20),"
+               " UNITDIMENSION varchar(4), UNIT smallint, constraint PK_PART primary key (ID),"
+               " constraint FK_PART_TREE foreign key (IDPARTTREE) references PARTTREE (ID),"
+               " constraint CK_PART_UNIT check (UNIT >= 0));\n"
+               "create exception E_NO_BOLTS 'no bolts here';\n"
+               "set term ^ ;\n"
+               "create trigger PART_NO_BOLTS for PART before insert as\n"
+               "begin\n"
+               "  if (new.NAME = 'bolt') then exception E_NO_BOLTS;\n"
+               "end^\n"
+               "set term ; ^\n"
+               "insert into PARTTREE values (1, 'held', null, 0);\n"
+               "insert into PART values (1, 1, 'held', 'N', 'pc', 1);\n"
+               "insert into PART values (2, 1, 'held', 'N', 'pc', 1);\n");
+    TForm1& w = Show();
+    OpenSides(w);
+
+    const auto boxes = Copy(w);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].objectName, QStringLiteral("MessageBox"));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Часть записей не скопирована:\n"
+                             "PARTTREE: скопировано 1, пропущено 2\n"
+                             "1 × violation of PRIMARY or UNIQUE KEY constraint \"PK_PARTTREE\" on table \"PARTTREE\"\r\n"
+                             "Problematic key value is (\"ID\" = 1)\n"
+                             "1 × Statement of 70078 bytes exceeds the maximum length of 65535 bytes\n"
+                             "PART: скопировано 2, пропущено 10\n"
+                             "2 × violation of PRIMARY or UNIQUE KEY constraint \"PK_PART\" on table \"PART\"\r\n"
+                             "Problematic key value is (\"ID\" = 1)\n"
+                             "3 × violation of FOREIGN KEY constraint \"FK_PART_TREE\" on table \"PART\"\r\n"
+                             "Foreign key reference target does not exist\r\n"
+                             "Problematic key value is (\"IDPARTTREE\" = 99)\n"
+                             "1 × Operation violates CHECK constraint CK_PART_UNIT on view or table PART\r\n"
+                             "At trigger 'CHECK_1'\n"
+                             "2 × exception 1\r\n"
+                             "E_NO_BOLTS\r\n"
+                             "no bolts here\r\n"
+                             "At trigger 'PART_NO_BOLTS' line: 3, col: 31\n"
+                             "1 × arithmetic exception, numeric overflow, or string truncation\r\n"
+                             "numeric value is out of range\n"
+                             // the sixth kind, a text too long for its column, is not named
+                             "…"));
+    EXPECT_EQ(windowtest::Rows(target, "select ID from PART order by ID"),
+              (std::vector<windowtest::Row>{{QByteArray("1")}, {QByteArray("2")}, {QByteArray("4")},
+                                            {QByteArray("12")}}));
+}
+
 // ---- Errors that end the copy ----
 
 struct SourceColumnCase {
@@ -800,65 +871,6 @@ TEST_F(CopyTest, CopiedRowsAreCommittedWhileTheWindowStaysOpen)
     EXPECT_TRUE(w.IBQuery4->Active());
     EXPECT_EQ(w.IBQuery4->RecordCount(), 3);
     EXPECT_EQ(w.IBQuery3->RecordCount(), 2);
-}
-
-// The copy driver, started on the test's files, once it has copied.
-class RunningTool {
-public:
-    RunningTool(const QString& source, const QString& target)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(KESTROVE_COPY_DRIVER), {source, target});
-        EXPECT_TRUE(process.waitForStarted(10000));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                process.waitForReadyRead(50);
-                out += process.readAllStandardOutput();
-                return out.contains("copied\n") || process.state() == QProcess::NotRunning;
-            },
-            120000));
-    }
-    bool Copied() const { return out.contains("copied\n") && process.state() == QProcess::Running; }
-
-    QProcess process;
-    QByteArray out;
-};
-
-TEST_F(CopyTest, KilledRightAfterACopyTheToolLeavesTheCopiedRowsInTheTarget)
-{
-    MakeSource(kCatalogue + kCatalogueRows);
-    MakeTarget(kCatalogue);
-
-    RunningTool tool(source, target);
-    ASSERT_TRUE(tool.Copied()) << tool.out.toStdString();
-    tool.process.kill();   // SIGKILL: no end of the program runs
-    ASSERT_TRUE(tool.process.waitForFinished(10000));
-    EXPECT_EQ(tool.process.exitStatus(), QProcess::CrashExit);
-
-    ExpectTargetHoldsTheSource();
-}
-
-// After real work the embedded engine has threads of its own running; the end of
-// the program stops them before the client library goes, so a quit request ends
-// the run cleanly.
-TEST_F(CopyTest, AQuitSignalAfterALargeCopyEndsTheRunWithExitCodeZero)
-{
-    MakeSource(kCatalogue +
-               testdb::Repeat(20000, "insert into PART values (:i, 1, 'part ' || :i, 'N-' || :i, 'pc', :i)") +
-               testdb::Repeat(2000, "insert into PARTTREE values (:i, 'node ' || :i, null, 1)"));
-    MakeTarget(kCatalogue);
-
-    RunningTool tool(source, target);
-    ASSERT_TRUE(tool.Copied()) << tool.out.toStdString();
-    tool.process.terminate();   // SIGTERM
-    ASSERT_TRUE(tool.process.waitForFinished(60000));
-    EXPECT_EQ(tool.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tool.process.exitCode(), 0);
-    EXPECT_EQ(windowtest::Rows(target, "select count(*) from PART")[0][0], QByteArray("20000"));
 }
 
 // ---- Input made during a copy ----

@@ -25,14 +25,18 @@ kestrove_test(opening_tests
 # The tool run as a user does, ended from outside by the copy tests.
 add_executable(copy_driver ${CMAKE_CURRENT_SOURCE_DIR}/fMain/CopyDriver.cpp)
 target_link_libraries(copy_driver PRIVATE program testboxes Qt6::Test)
+add_library(toolprocess STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/ToolProcess.cpp)
+target_include_directories(toolprocess PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(toolprocess PUBLIC Qt6::Test)
+target_compile_definitions(toolprocess PRIVATE KESTROVE_COPY_DRIVER="$<TARGET_FILE:copy_driver>")
+add_dependencies(toolprocess copy_driver)
 
 kestrove_test(copy_tests
   fMain/CopyTest.cpp
+  fMain/CopyEndTest.cpp
   fMain/InsertStatementTest.cpp
   MAIN ${CMAKE_CURRENT_SOURCE_DIR}/support/VclTestMain.cpp
-  LIBS windowdriver nativerows program)
-target_compile_definitions(copy_tests PRIVATE KESTROVE_COPY_DRIVER="$<TARGET_FILE:copy_driver>")
-add_dependencies(copy_tests copy_driver)
+  LIBS windowdriver nativerows program toolprocess)
 
 # The tool on an X display of its own with a window manager (Xvfb and openbox), as
 # a user sees it: where the window and its dialogs appear, what Qt's options do.
