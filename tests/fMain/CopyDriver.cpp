@@ -1,14 +1,18 @@
 // The tool as a user runs it, for tests that end it from outside: with the source
 // and target files given as arguments it types both paths, opens both sides (their
 // dialogs cancelled), presses "Копировать", prints "copied" and goes on running.
-// While the copy walks the goods cards it prints "walking N" each time their source
-// grid paints, so a test knows the walk is under way; every box seen goes to stderr.
+// With a third argument "--open-only" it prints "opened" once both sides are open
+// and copies nothing.
+// While the copy walks the goods cards it prints "walking N" (N the row it stands on)
+// each time their source grid paints past the first row, so a test knows the walk
+// is under way; every box seen goes to stderr.
 #include "fMain/fMain.h"
 #include "program/Program.h"
 #include "support/Boxes.h"
 #include "vcl/Edit.h"
 #include "vcl/SpeedButton.h"
 
+#include "ibx/query/IBQuery.h"
 #include "vcl/grid/DBGridEh.h"
 
 #include <QEvent>
@@ -20,15 +24,19 @@ namespace {
 
 class WalkPrinter : public QObject {
 public:
-    explicit WalkPrinter(QWidget* grid) : grid_(grid) { qApp->installEventFilter(this); }
+    WalkPrinter(QWidget* grid, const TIBQuery* walked) : grid_(grid), walked_(walked)
+    {
+        qApp->installEventFilter(this);
+    }
     ~WalkPrinter() override { qApp->removeEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && (widget == grid_ || grid_->isAncestorOf(widget))) {
-                std::fprintf(stdout, "walking %d\n", ++paints_);
+            if (widget && (widget == grid_ || grid_->isAncestorOf(widget)) && walked_->Active() &&
+                walked_->CurrentRow() > 0) {
+                std::fprintf(stdout, "walking %d\n", walked_->CurrentRow());
                 std::fflush(stdout);
             }
         }
@@ -37,7 +45,7 @@ public:
 
 private:
     QWidget* grid_;
-    int paints_ = 0;
+    const TIBQuery* walked_;
 };
 
 void Press(TSpeedButton* button)
@@ -53,8 +61,9 @@ void Press(TSpeedButton* button)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SOURCE TARGET\n", argv[0]);
+    const bool openOnly = argc == 4 && qstrcmp(argv[3], "--open-only") == 0;
+    if (argc != 3 && !openOnly) {
+        std::fprintf(stderr, "usage: %s SOURCE TARGET [--open-only]\n", argv[0]);
         return 2;
     }
     const QString source = QString::fromLocal8Bit(argv[1]);
@@ -70,8 +79,13 @@ int main(int argc, char** argv)
         Press(window.SpeedButton1);
         window.Edit2->setText(target);
         Press(window.SpeedButton2);
+        if (openOnly) {
+            std::fputs("opened\n", stdout);
+            std::fflush(stdout);
+            return;
+        }
         {
-            const WalkPrinter printer(window.DBGridEh1);
+            const WalkPrinter printer(window.DBGridEh1, window.IBQuery1);
             Press(window.SpeedButton3);
         }
         std::fputs("copied\n", stdout);

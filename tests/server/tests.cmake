@@ -24,3 +24,14 @@ gtest_discover_tests(server_tests
              FIXTURES_REQUIRED fbserver
              ENVIRONMENT "FIREBIRD=${FBSERVER_DIR}/client"
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+
+# The tool through a server of each test's own, ended from outside.
+add_executable(server_copy_tests
+  ${CMAKE_CURRENT_LIST_DIR}/ServerCopyTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/QtTestMain.cpp)
+target_link_libraries(server_copy_tests PRIVATE testsupport toolprocess)
+target_compile_definitions(server_copy_tests PRIVATE FBSERVER_SCRIPT="${FBSERVER_SCRIPT}")
+gtest_discover_tests(server_copy_tests
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 300
+  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

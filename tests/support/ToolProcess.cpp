@@ -5,12 +5,13 @@
 #include <csignal>
 #include <sys/types.h>
 
-ToolProcess::ToolProcess(const QString& source, const QString& target, QProcessEnvironment environment)
+ToolProcess::ToolProcess(const QString& source, const QString& target, QProcessEnvironment environment,
+                         const QStringList& options)
 {
     if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(KESTROVE_COPY_DRIVER), {source, target});
+    process.start(QStringLiteral(KESTROVE_COPY_DRIVER), QStringList{source, target} + options);
     process.waitForStarted(10000);
 }
 

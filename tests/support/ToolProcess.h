@@ -4,13 +4,15 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 // The copy driver (tests/fMain/CopyDriver.cpp) started on a test's files, for tests
 // that end the tool from outside; its output is read as it comes.
 class ToolProcess {
 public:
     ToolProcess(const QString& source, const QString& target,
-                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
+                const QStringList& options = {});
     ~ToolProcess();
 
     // Reads until the standard output holds the text or the driver has ended.
