@@ -26,12 +26,5 @@ gtest_discover_tests(server_tests
   WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 
 # The tool through a server of each test's own, ended from outside.
-add_executable(server_copy_tests
-  ${CMAKE_CURRENT_LIST_DIR}/ServerCopyTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/support/QtTestMain.cpp)
-target_link_libraries(server_copy_tests PRIVATE testsupport toolprocess)
+kestrove_test(server_copy_tests server/ServerCopyTest.cpp LIBS toolprocess)
 target_compile_definitions(server_copy_tests PRIVATE FBSERVER_SCRIPT="${FBSERVER_SCRIPT}")
-gtest_discover_tests(server_copy_tests
-  DISCOVERY_TIMEOUT 60
-  PROPERTIES TIMEOUT 300
-  WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
