@@ -48,7 +48,7 @@ std::vector<long> EIBInterBaseError::ErrorCodes() const
 bool EIBInterBaseError::ConnectionLost() const noexcept
 {
     static constexpr long kGone[] = {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
-                                     isc_conn_lost,     isc_att_shutdown, isc_shutdown};
+                                     isc_conn_lost,     isc_att_shutdown, isc_shutdown,      isc_shutinprog};
     bool lost = false;
     ForEachCode(status_, [&](long code) {
         return lost = std::find(std::begin(kGone), std::end(kGone), code) != std::end(kGone);
