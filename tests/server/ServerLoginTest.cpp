@@ -6,11 +6,14 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <gtest/gtest.h>
 
-// The server and the client root come from fbserver.sh, started by the test fixture.
+// The server and the client root come from fbserver.sh: started by the test fixture
+// under ctest, or by these tests themselves when run on their own.
 namespace {
 
 const QString kRefused = QStringLiteral(
@@ -23,6 +26,65 @@ QString FirstLine(const QString& path)
         return {};
     return QString::fromLocal8Bit(f.readLine()).trimmed();
 }
+
+// Runs fbserver.sh; returns its output when it fails, nothing when it succeeds.
+std::optional<QString> RunScript(const QString& action, const QString& dir)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("bash"), {QStringLiteral(FBSERVER_SCRIPT), action, dir});
+    if (!script.waitForFinished(60000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
+        const QString output = QString::fromLocal8Bit(script.readAll()).trimmed();
+        return output.isEmpty() ? script.errorString() : output;
+    }
+    return std::nullopt;
+}
+
+// The private server for the whole run. Under ctest the fixture's server is running
+// and the client root is already chosen; run on its own, the binary starts one in a
+// folder of its own and names its client root before the client library loads.
+class PrivateServer : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        const QString fixtureDir = QStringLiteral(FBSERVER_DIR);
+        if (qEnvironmentVariableIsSet("FIREBIRD")) {
+            dir_ = fixtureDir;
+            return;
+        }
+        own_.emplace();
+        if (const auto failure = RunScript(QStringLiteral("start"), own_->path())) {
+            missing_ = QStringLiteral("the private Firebird server did not start (%1); start it with "
+                                      "\"bash %2 start %3\" and run these tests with FIREBIRD=%3/client, "
+                                      "or run them through ctest")
+                           .arg(*failure, QStringLiteral(FBSERVER_SCRIPT), fixtureDir);
+            own_.reset();
+            return;
+        }
+        dir_ = own_->path();
+        qputenv("FIREBIRD", FirstLine(dir_ + QStringLiteral("/clientdir")).toLocal8Bit());
+    }
+
+    void TearDown() override
+    {
+        if (!own_)
+            return;
+        if (const auto failure = RunScript(QStringLiteral("stop"), own_->path()))
+            ADD_FAILURE() << "the private Firebird server did not stop: " << failure->toStdString();
+        own_.reset();
+    }
+
+    const QString& Dir() const noexcept { return dir_; }
+    // Why there is no server, empty when there is one.
+    const QString& Missing() const noexcept { return missing_; }
+
+private:
+    std::optional<QTemporaryDir> own_;
+    QString dir_;
+    QString missing_;
+};
+
+PrivateServer* const server = static_cast<PrivateServer*>(testing::AddGlobalTestEnvironment(new PrivateServer));
 
 enum class Password { Right, Wrong, Missing };
 
@@ -42,9 +104,11 @@ protected:
         unsetenv("ISC_PASSWORD");
         unsetenv("ISC_USER");
 
-        const QString serverDir = QStringLiteral(FBSERVER_DIR);
+        if (!server->Missing().isEmpty())
+            GTEST_SKIP() << server->Missing().toStdString();
+        const QString serverDir = server->Dir();
         password_ = FirstLine(serverDir + QStringLiteral("/password"));
-        ASSERT_FALSE(password_.isEmpty()) << "no server: run fbserver.sh start " << FBSERVER_DIR;
+        ASSERT_FALSE(password_.isEmpty()) << "no server: run " << FBSERVER_SCRIPT << " start " << serverDir.toStdString();
         ASSERT_EQ(qEnvironmentVariable("FIREBIRD"), FirstLine(serverDir + QStringLiteral("/clientdir")))
             << "FIREBIRD must name the client root before the client library loads";
         CreateThroughServer();

@@ -1,7 +1,8 @@
 # Logins through a real Firebird server on loopback. The fixture starts a private
 # server for these tests only and stops it after them; the tests' client library
 # reads the client root that the start wrote, so every database name, local paths
-# included, goes through that server.
+# included, goes through that server. Run on its own, the binary starts a server
+# of its own the same way.
 set(FBSERVER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/fbserver.sh)
 set(FBSERVER_DIR ${CMAKE_CURRENT_BINARY_DIR}/fbserver)
 
@@ -17,7 +18,7 @@ add_executable(server_tests
   ${CMAKE_CURRENT_LIST_DIR}/ServerLoginTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/support/QtTestMain.cpp)
 target_link_libraries(server_tests PRIVATE testsupport ibx)
-target_compile_definitions(server_tests PRIVATE FBSERVER_DIR="${FBSERVER_DIR}")
+target_compile_definitions(server_tests PRIVATE FBSERVER_DIR="${FBSERVER_DIR}" FBSERVER_SCRIPT="${FBSERVER_SCRIPT}")
 gtest_discover_tests(server_tests
   DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300

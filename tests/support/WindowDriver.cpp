@@ -4,6 +4,9 @@
 #include "vcl/SpeedButton.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -16,17 +19,18 @@ void WaitUntilListed(QFileDialog* dialog)
     auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
     if (!view)
         return;
-    int rows = -1;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const int now = view->model()->rowCount(view->rootIndex());
-            const bool settled = now > 0 && now == rows;
-            rows = now;
-            if (!settled)
-                QTest::qWait(50);
-            return settled;
-        },
-        5000)) << "the file dialog did not list its folder";
+    // The list may show a filter over the file system model; the model holds what
+    // has been read so far, and an empty folder is read too.
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model());
+    auto* files = qobject_cast<QFileSystemModel*>(proxy ? proxy->sourceModel() : view->model());
+    if (!files)
+        return;
+    const QModelIndex root = proxy ? proxy->mapToSource(view->rootIndex()) : view->rootIndex();
+    const QString folder = files->filePath(root);
+    const qsizetype entries = QDir(folder).entryList(files->filter()).size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return files->rowCount(root) == entries; }, 5000))
+        << "the file dialog did not list its folder " << folder.toStdString() << ": " << files->rowCount(root)
+        << " of " << entries << " entries";
 }
 
 void ConfirmFile(QWidget* modal, const QString& name)
