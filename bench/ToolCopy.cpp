@@ -17,6 +17,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include <malloc.h>
+
 namespace bench {
 
 namespace {
@@ -57,8 +59,11 @@ double StatusBytes(const char* key)
 
 // The peak so far is set back to what is in use now, so that the peak after the copy
 // is the copy's own (needs Linux 4.0; otherwise the peak of the whole run stands).
+// Memory freed by earlier runs goes back to the system first, so that it is not
+// reused unseen.
 void ResetPeak()
 {
+    malloc_trim(0);
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
         clearRefs.write("5");
@@ -122,10 +127,11 @@ ToolResult ToolCopy(const QString& source, const QString& target)
         timer.start();
         form->SpeedButton3Click(nullptr);
         result.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        const double peak = StatusBytes("VmHWM:");
-        const int cached = form->IBQuery1->RecordCount() + form->IBQuery2->RecordCount() +
-                           form->IBQuery3->RecordCount() + form->IBQuery4->RecordCount();
-        result.peakBytesPerRow = cached > 0 ? (peak - before) / cached : 0;
+        result.peakGrowth = StatusBytes("VmHWM:") - before;
+        for (const TIBQuery* query : {form->IBQuery1, form->IBQuery2, form->IBQuery3, form->IBQuery4}) {
+            result.cachedRows += static_cast<std::size_t>(query->RecordCount());
+            result.cacheBytes += query->Cache().UsedBytes();
+        }
         QApplication::processEvents();
     }
     result.copied = CountRows(target);

@@ -15,9 +15,11 @@ public:
 };
 
 struct ToolResult {
-    double seconds = 0;         // the copy command alone
-    std::size_t copied = 0;     // rows in the target's two tables afterwards
-    double peakBytesPerRow = 0; // peak memory growth over the copy per cached row
+    double seconds = 0;          // the copy command alone
+    std::size_t copied = 0;      // rows in the target's two tables afterwards
+    double peakGrowth = 0;       // peak memory growth over the copy, in bytes
+    std::size_t cachedRows = 0;  // rows in the four queries' record caches afterwards
+    std::size_t cacheBytes = 0;  // the bytes those rows take in the caches
 };
 
 // Builds the window on the two files, shows it, opens both sides through their

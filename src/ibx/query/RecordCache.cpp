@@ -58,6 +58,14 @@ void RecordCache::Reset(std::vector<ColumnLayout> columns, int chunkRows)
     fixedSize_ = offset;
 }
 
+std::size_t RecordCache::UsedBytes() const noexcept
+{
+    std::size_t bytes = 0;
+    for (const Chunk& chunk : chunks_)
+        bytes += chunk.bytes.size() + chunk.starts.size() * sizeof(std::size_t);
+    return bytes;
+}
+
 void RecordCache::Clear() noexcept
 {
     chunks_.clear();

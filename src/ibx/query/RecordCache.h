@@ -48,6 +48,8 @@ public:
     std::size_t Capacity() const noexcept { return chunks_.size() * static_cast<std::size_t>(chunkRows_); }
     int ColumnCount() const noexcept { return static_cast<int>(columns_.size()); }
     const ColumnLayout& Column(int column) const { return columns_[static_cast<std::size_t>(column)]; }
+    // Bytes the rows take: their packed bytes and where each row starts.
+    std::size_t UsedBytes() const noexcept;
 
     // Writing one row at the end; a row counts only after EndRow().
     void BeginRow();
