@@ -30,12 +30,6 @@
 #include <random>
 #include <string>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << "\" " << text.toUtf8().toHex(' ').toStdString();
-}
-
 namespace {
 
 const QString kNoSource = QStringLiteral("Не задана база, из которой будет копироваться информация!");

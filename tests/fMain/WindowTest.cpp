@@ -240,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TabCase{"DBGridEh3", false, "DBGridEh4"}, TabCase{"DBGridEh4", false, "Edit1"},
                     TabCase{"Edit1", true, "DBGridEh4"}, TabCase{"DBGridEh4", true, "DBGridEh3"},
                     TabCase{"DBGridEh3", true, "Edit2"}, TabCase{"Edit2", true, "DBGridEh2"},
-                    TabCase{"DBGridEh2", true, "DBGridEh1"}, TabCase{"DBGridEh1", true, "Edit1"}));
+                    TabCase{"DBGridEh2", true, "DBGridEh1"}, TabCase{"DBGridEh1", true, "Edit1"}),
+    [](const auto& info) { return info.param.from + std::string(info.param.backwards ? "ShiftTab" : "Tab"); });
 
 TEST_F(WindowTest, ClickingCopyLeavesTheFocusWhereItWas)
 {

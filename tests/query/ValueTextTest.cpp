@@ -37,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScaledText, testing::Values(
     ScaledCase{kMin, 0, "-9223372036854775808"}, ScaledCase{kMax, 0, "9223372036854775807"},
     ScaledCase{kMin, -2, "-92233720368547758.08"}, ScaledCase{kMax, -18, "9.223372036854775807"},
     ScaledCase{kMin, -18, "-9.223372036854775808"}, ScaledCase{-32768, -4, "-3.2768"},
-    ScaledCase{2147483647, -9, "2.147483647"}));
+    ScaledCase{2147483647, -9, "2.147483647"}),
+    [](const auto& info) {
+        const std::string value = std::to_string(info.param.value);
+        return (value[0] == '-' ? "Minus" + value.substr(1) : value) + "Scale" + std::to_string(-info.param.scale);
+    });
 
 TEST(FloatText, IsTheShortestTextThatReadsBackTheSameNumber)
 {

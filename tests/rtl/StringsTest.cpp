@@ -5,6 +5,7 @@
 namespace {
 
 struct TrimCase {
+    const char* name;
     const char16_t* input;
     const char16_t* expected;
 };
@@ -18,11 +19,12 @@ TEST_P(TrimTest, RemovesControlsAndBlanksAtBothEndsOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TrimTest, testing::Values(
-    TrimCase{u"", u""},
-    TrimCase{u"   ", u""},
-    TrimCase{u"\t\r\n\x01 a b \x1f\x20", u"a b"},
-    TrimCase{u"\u00a0a\u00a0", u"\u00a0a\u00a0"},   // non-breaking space stays
-    TrimCase{u" /x/Tarnok.gdb\n", u"/x/Tarnok.gdb"},
-    TrimCase{u"!x!", u"!x!"}));                     // 0x21 is the first kept code
+    TrimCase{"Empty", u"", u""},
+    TrimCase{"OnlyBlanks", u"   ", u""},
+    TrimCase{"ControlsAndBlanks", u"\t\r\n\x01 a b \x1f\x20", u"a b"},
+    TrimCase{"NonBreakingSpaceStays", u"\u00a0a\u00a0", u"\u00a0a\u00a0"},
+    TrimCase{"PathWithLineBreak", u" /x/Tarnok.gdb\n", u"/x/Tarnok.gdb"},
+    TrimCase{"ExclamationMarkStays", u"!x!", u"!x!"}),   // 0x21 is the first kept code
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

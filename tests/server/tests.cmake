@@ -20,6 +20,7 @@ add_executable(server_tests
 target_link_libraries(server_tests PRIVATE testsupport ibx)
 target_compile_definitions(server_tests PRIVATE FBSERVER_DIR="${FBSERVER_DIR}" FBSERVER_SCRIPT="${FBSERVER_SCRIPT}")
 gtest_discover_tests(server_tests
+  NO_PRETTY_VALUES
   DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300
              FIXTURES_REQUIRED fbserver

@@ -28,7 +28,19 @@ void WaitUntilListed(QFileDialog* dialog)
     const QModelIndex root = proxy ? proxy->mapToSource(view->rootIndex()) : view->rootIndex();
     const QString folder = files->filePath(root);
     const qsizetype entries = QDir(folder).entryList(files->filter()).size();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return files->rowCount(root) == entries; }, 5000))
+    // Once all are in, the dialog applies its selection from queued events: one more
+    // look a moment later.
+    bool listed = false;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const bool now = files->rowCount(root) == entries;
+            const bool settled = now && listed;
+            listed = now;
+            if (!settled)
+                QTest::qWait(50);
+            return settled;
+        },
+        5000))
         << "the file dialog did not list its folder " << folder.toStdString() << ": " << files->rowCount(root)
         << " of " << entries << " entries";
 }

@@ -47,6 +47,7 @@ struct Stage {
 };
 
 struct FullStopCase {
+    const char* name;
     const char16_t* message;
     const char16_t* shown;
 };
@@ -72,14 +73,22 @@ TEST_P(ErrorBoxFullStop, HandlerExceptionShowsItsMessageWithTheFullStopRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, ErrorBoxFullStop,
-                         testing::Values(FullStopCase{u"abc", u"abc."}, FullStopCase{u"abc.", u"abc."},
-                                         FullStopCase{u"abc!", u"abc!"}, FullStopCase{u"Ошибка", u"Ошибка."},
-                                         FullStopCase{u"x:", u"x:."}, FullStopCase{u"x?", u"x?."},
-                                         FullStopCase{u"a)", u"a)"}, FullStopCase{u"", u""},
-                                         FullStopCase{u"a\n", u"a\n"}, FullStopCase{u"a-", u"a-"},
-                                         FullStopCase{u"a ", u"a "}, FullStopCase{u"9", u"9."},
-                                         FullStopCase{u"Cannot perform operation -- DB is currently open",
-                                                      u"Cannot perform operation -- DB is currently open."}));
+                         testing::Values(FullStopCase{"Letter", u"abc", u"abc."},
+                                         FullStopCase{"FullStop", u"abc.", u"abc."},
+                                         FullStopCase{"ExclamationMark", u"abc!", u"abc!"},
+                                         FullStopCase{"CyrillicLetter", u"Ошибка", u"Ошибка."},
+                                         FullStopCase{"Colon", u"x:", u"x:."},
+                                         FullStopCase{"QuestionMark", u"x?", u"x?."},
+                                         FullStopCase{"Parenthesis", u"a)", u"a)"},
+                                         FullStopCase{"Empty", u"", u""},
+                                         FullStopCase{"LineBreak", u"a\n", u"a\n"},
+                                         FullStopCase{"Hyphen", u"a-", u"a-"},
+                                         FullStopCase{"Blank", u"a ", u"a "},
+                                         FullStopCase{"Digit", u"9", u"9."},
+                                         FullStopCase{"DatabaseMessage",
+                                                      u"Cannot perform operation -- DB is currently open",
+                                                      u"Cannot perform operation -- DB is currently open."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorBox, AbortShowsNothingAndTheToolGoesOn)
 {
@@ -185,7 +194,14 @@ TEST_P(MessageBoxClose, ShowsTheTextUnderTheTitleAndClosesEveryWay)
 
 INSTANTIATE_TEST_SUITE_P(Ways, MessageBoxClose,
                          testing::Values(&testbox::Watcher::Dismiss, &testbox::Watcher::PressEnter,
-                                         &testbox::Watcher::PressEscape, &testbox::Watcher::CloseWindow));
+                                         &testbox::Watcher::PressEscape, &testbox::Watcher::CloseWindow),
+                         [](const auto& info) {
+                             const auto way = info.param;
+                             return std::string(way == &testbox::Watcher::Dismiss      ? "EscapeButton"
+                                                : way == &testbox::Watcher::PressEnter ? "EnterKey"
+                                                : way == &testbox::Watcher::PressEscape ? "EscKey"
+                                                                                        : "CloseWindow");
+                         });
 
 TEST(MessageBox, ModalWhileShownAndTheWindowTakesNoInput)
 {
@@ -231,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartupTextCase{"Exception", "tool", 0xDEADBEEFu, u"done.", u"Exception Exception in module tool at DEADBEEF.\ndone."},
         StartupTextCase{"Exception", "tool", 0u, u"stop!", u"Exception Exception in module tool at 00000000.\nstop!."},
         StartupTextCase{"EAbort", "tool", 16u, u"", u"Exception EAbort in module tool at 00000010.\n"},
-        StartupTextCase{"Exception", "tool", 1u, u"100%1 %2", u"Exception Exception in module tool at 00000001.\n100%1 %2."}));
+        StartupTextCase{"Exception", "tool", 1u, u"100%1 %2", u"Exception Exception in module tool at 00000001.\n100%1 %2."}),
+    [](const auto& info) {
+        return info.param.className + std::string("At") +
+               QStringLiteral("%1").arg(info.param.position, 8, 16, QLatin1Char('0')).toUpper().toStdString();
+    });
 
 TEST(StartupFailureText, IsCutAt1023Characters)
 {
