@@ -5,7 +5,6 @@
 #include "ibx/Errors.h"
 #include "ibx/IBTransaction.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -69,7 +68,7 @@ TIBDatabase::~TIBDatabase()
             api->detach_database(status, &handle_);
         handle_ = 0;   // released, whatever the server said
     }
-    for (TIBTransaction* t : std::vector(transactions_))
+    for (TIBTransaction* t : transactions_.Copy())
         t->SetDefaultDatabase(nullptr);
 }
 
@@ -158,10 +157,10 @@ void TIBDatabase::Loaded()
 
 void TIBDatabase::EndAttached() noexcept
 {
-    for (TIBTransaction* t : std::vector(transactions_))
+    for (TIBTransaction* t : transactions_.Copy())
         if (t->Active())
             t->EndWithDefaultAction();
-    for (ibx::DataSetLink* d : std::vector(dataSets_))
+    for (ibx::DataSetLink* d : dataSets_.Copy())
         d->CloseForEnd();
 }
 
@@ -175,24 +174,22 @@ void TIBDatabase::Detach()
 
 void TIBDatabase::AddTransaction(TIBTransaction* transaction)
 {
-    if (std::find(transactions_.begin(), transactions_.end(), transaction) == transactions_.end())
-        transactions_.push_back(transaction);
+    transactions_.Add(transaction);
 }
 
 void TIBDatabase::RemoveTransaction(TIBTransaction* transaction) noexcept
 {
-    std::erase(transactions_, transaction);
+    transactions_.Remove(transaction);
     if (defaultTransaction_ == transaction)
         defaultTransaction_ = nullptr;
 }
 
 void TIBDatabase::AddDataSet(ibx::DataSetLink* dataSet)
 {
-    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
-        dataSets_.push_back(dataSet);
+    dataSets_.Add(dataSet);
 }
 
 void TIBDatabase::RemoveDataSet(ibx::DataSetLink* dataSet) noexcept
 {
-    std::erase(dataSets_, dataSet);
+    dataSets_.Remove(dataSet);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ibx/Handles.h"
+#include "ibx/Links.h"
 #include "rtl/Component.h"
 
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 class TIBTransaction;
 
@@ -69,7 +69,7 @@ private:
     bool streamedConnected_ = false;
     int dbSqlDialect_ = 0;
     TIBTransaction* defaultTransaction_ = nullptr;
-    std::vector<TIBTransaction*> transactions_;
-    std::vector<ibx::DataSetLink*> dataSets_;
+    ibx::LinkList<TIBTransaction> transactions_;
+    ibx::LinkList<ibx::DataSetLink> dataSets_;
     ibx::Handle handle_ = 0;
 };

@@ -5,8 +5,6 @@
 #include "ibx/Errors.h"
 #include "ibx/IBDatabase.h"
 
-#include <algorithm>
-
 TIBTransaction::TIBTransaction(QString name)
     : TComponent(std::move(name))
 {
@@ -17,7 +15,7 @@ TIBTransaction::~TIBTransaction()
 {
     if (Active())
         EndWithDefaultAction();
-    for (ibx::DataSetLink* d : std::vector(dataSets_))
+    for (ibx::DataSetLink* d : dataSets_.Copy())
         d->CloseForEnd();
     SetDefaultDatabase(nullptr);
 }
@@ -119,17 +117,16 @@ void TIBTransaction::CheckStarted()
 
 void TIBTransaction::CloseDataSets() noexcept
 {
-    for (ibx::DataSetLink* d : std::vector(dataSets_))
+    for (ibx::DataSetLink* d : dataSets_.Copy())
         d->CloseForEnd();
 }
 
 void TIBTransaction::AddDataSet(ibx::DataSetLink* dataSet)
 {
-    if (std::find(dataSets_.begin(), dataSets_.end(), dataSet) == dataSets_.end())
-        dataSets_.push_back(dataSet);
+    dataSets_.Add(dataSet);
 }
 
 void TIBTransaction::RemoveDataSet(ibx::DataSetLink* dataSet) noexcept
 {
-    std::erase(dataSets_, dataSet);
+    dataSets_.Remove(dataSet);
 }

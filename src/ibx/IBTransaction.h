@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ibx/Handles.h"
+#include "ibx/Links.h"
 #include "rtl/Component.h"
-
-#include <vector>
 
 class TIBDatabase;
 
@@ -47,7 +46,7 @@ private:
     void CheckActive() const;
 
     TIBDatabase* database_ = nullptr;
-    std::vector<ibx::DataSetLink*> dataSets_;
+    ibx::LinkList<ibx::DataSetLink> dataSets_;
     bool streamedActive_ = false;
     ibx::Handle handle_ = 0;
 };

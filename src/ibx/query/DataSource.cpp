@@ -12,7 +12,7 @@ TDataSource::TDataSource(QString name)
 TDataSource::~TDataSource()
 {
     SetDataSet(nullptr);
-    for (ibx::DataLink* link : std::vector(links_))
+    for (ibx::DataLink* link : links_.Copy())
         link->DataSourceGone();
 }
 
@@ -31,18 +31,17 @@ void TDataSource::SetDataSet(TIBQuery* dataSet)
 
 void TDataSource::AddLink(ibx::DataLink* link)
 {
-    if (std::find(links_.begin(), links_.end(), link) == links_.end())
-        links_.push_back(link);
+    links_.Add(link);
 }
 
 void TDataSource::RemoveLink(ibx::DataLink* link) noexcept
 {
-    std::erase(links_, link);
+    links_.Remove(link);
 }
 
 void TDataSource::Notify(ibx::DataEvent event) noexcept
 {
-    for (ibx::DataLink* link : std::vector(links_))
+    for (ibx::DataLink* link : links_.Copy())
         link->DataSetEvent(event);
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ibx/Links.h"
 #include "rtl/Component.h"
-
-#include <vector>
 
 class TIBQuery;
 
@@ -52,5 +51,5 @@ public:
 
 private:
     TIBQuery* dataSet_ = nullptr;
-    std::vector<ibx::DataLink*> links_;
+    ibx::LinkList<ibx::DataLink> links_;
 };

@@ -68,7 +68,7 @@ TIBQuery::~TIBQuery()
     Close();
     SetDatabase(nullptr);
     SetTransaction(nullptr);
-    for (TDataSource* source : std::vector(dataSources_))
+    for (TDataSource* source : dataSources_.Copy())
         source->DataSetGone();
 }
 
@@ -338,17 +338,16 @@ void TIBQuery::ExecSQL()
 
 void TIBQuery::AddDataSource(TDataSource* source)
 {
-    if (std::find(dataSources_.begin(), dataSources_.end(), source) == dataSources_.end())
-        dataSources_.push_back(source);
+    dataSources_.Add(source);
 }
 
 void TIBQuery::RemoveDataSource(TDataSource* source) noexcept
 {
-    std::erase(dataSources_, source);
+    dataSources_.Remove(source);
 }
 
 void TIBQuery::Notify(ibx::DataEvent event) const noexcept
 {
-    for (TDataSource* source : std::vector(dataSources_))
+    for (TDataSource* source : dataSources_.Copy())
         source->Notify(event);
 }

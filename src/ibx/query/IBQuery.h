@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ibx/Handles.h"
+#include "ibx/Links.h"
 #include "ibx/query/DataSource.h"
 #include "ibx/query/Field.h"
 #include "ibx/query/RecordCache.h"
@@ -102,5 +103,5 @@ private:
     std::unique_ptr<ibx::Statement> statement_;
     ibx::RecordCache cache_;
     std::vector<std::unique_ptr<TField>> fields_;
-    std::vector<TDataSource*> dataSources_;
+    ibx::LinkList<TDataSource> dataSources_;
 };
