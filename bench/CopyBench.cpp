@@ -83,7 +83,7 @@ int main(int argc, char** argv)
         bench::CreateDatabase(source);
         bench::PreparedInsert(source, catalogue);
 
-        const std::array<Way, 4> ways{{
+        const std::array<Way, 5> ways{{
             {"a", "the tool's copy command",
              [&](const QString& target) {
                  const bench::ToolResult a = bench::ToolCopy(source, target);
@@ -93,6 +93,8 @@ int main(int argc, char** argv)
              }},
             {"b", "isc_dsql_execute_immediate per text",
              [&](const QString& target) { return bench::ExecuteImmediate(target, inserts); }},
+            {"e", "IAttachment::execute per text",
+             [&](const QString& target) { return bench::AttachmentExecute(target, inserts); }},
             {"c", "prepared INSERT with parameters",
              [&](const QString& target) { return bench::PreparedInsert(target, catalogue); }},
             {"d", "isql-fb running the insert script",

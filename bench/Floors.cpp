@@ -1,32 +1,30 @@
 #include "Floors.h"
 
 #include "ibx/ClientApi.h"
-#include "ibx/IBDatabase.h"
-#include "ibx/IBTransaction.h"
+#include "support/Side.h"
+
+#include "ibx/ClientLibrary.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <stdexcept>
 
+#include <dlfcn.h>
+#include <firebird/Interface.h>
 #include <unistd.h>
 
 namespace bench {
 
 namespace {
 
-struct Target {
+// A target connection with the window's settings, open, its transaction running.
+struct Target : Side {
     explicit Target(const QString& path)
+        : Side(path)
     {
-        db.SetDatabaseName(path);
-        db.SetParams({QStringLiteral("user_name=SYSDBA")});
-        db.SetLoginPrompt(false);
-        db.SetSQLDialect(1);
-        db.SetDefaultTransaction(&tr);
         db.Open();
         tr.StartTransaction();
     }
-    TIBDatabase db{QStringLiteral("Target")};
-    TIBTransaction tr{QStringLiteral("TargetTransaction")};
 };
 
 double Seconds(const QElapsedTimer& t)
@@ -98,6 +96,65 @@ double ExecuteImmediate(const QString& target, const std::vector<std::string>& i
     }
     t.tr.Commit();
     return Seconds(timer);
+}
+
+double AttachmentExecute(const QString& target, const std::vector<std::string>& inserts)
+{
+    ibx::ClientLibrary::Load();
+    // The library the tool loaded, not a second copy.
+    void* library = dlopen(ibx::ClientLibrary::FileName().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        throw std::runtime_error("the client library is not loaded");
+    using GetMaster = Firebird::IMaster* (*)();
+    auto getMaster = reinterpret_cast<GetMaster>(dlsym(library, "fb_get_master_interface"));
+    if (!getMaster) {
+        dlclose(library);
+        throw std::runtime_error("fb_get_master_interface is missing");
+    }
+    Firebird::IMaster* master = getMaster();
+    Firebird::IStatus* raw = master->getStatus();
+    Firebird::CheckStatusWrapper status(raw);
+    const auto check = [&] {
+        if (status.getState() & Firebird::IStatus::STATE_ERRORS)
+            ibx::RaiseServerError(status.getErrors());
+    };
+    Firebird::IAttachment* attachment = nullptr;
+    Firebird::ITransaction* transaction = nullptr;
+    double seconds = 0;
+    try {
+        const std::string path = target.toLocal8Bit().toStdString();
+        const std::string dpb = std::string(1, char(isc_dpb_version1)) + char(isc_dpb_user_name) + char(6) + "SYSDBA";
+        attachment = master->getDispatcher()->attachDatabase(&status, path.c_str(), static_cast<unsigned>(dpb.size()),
+                                                             reinterpret_cast<const unsigned char*>(dpb.data()));
+        check();
+        transaction = attachment->startTransaction(&status, 0, nullptr);
+        check();
+        QElapsedTimer timer;
+        timer.start();
+        for (const std::string& sql : inserts) {
+            attachment->execute(&status, transaction, static_cast<unsigned>(sql.size()), sql.data(), 1, nullptr,
+                                nullptr, nullptr, nullptr);
+            check();
+        }
+        transaction->commit(&status);
+        check();
+        transaction = nullptr;
+        seconds = Seconds(timer);
+        attachment->detach(&status);
+        check();
+        attachment = nullptr;
+    } catch (...) {
+        if (transaction)
+            transaction->release();
+        if (attachment)
+            attachment->release();
+        raw->dispose();
+        dlclose(library);
+        throw;
+    }
+    raw->dispose();
+    dlclose(library);
+    return seconds;
 }
 
 double PreparedInsert(const QString& target, const Catalogue& catalogue)

@@ -14,6 +14,10 @@ void Settle();
 // One insert text per row through isc_dsql_execute_immediate, one transaction.
 double ExecuteImmediate(const QString& target, const std::vector<std::string>& inserts);
 
+// The same insert texts through Firebird's object API, IAttachment::execute, on a
+// connection made through the same loaded client library; one transaction.
+double AttachmentExecute(const QString& target, const std::vector<std::string>& inserts);
+
 // One prepared INSERT with parameters per table, executed per row, one transaction.
 // Also fills the source database.
 double PreparedInsert(const QString& target, const Catalogue& catalogue);

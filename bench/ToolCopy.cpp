@@ -1,9 +1,8 @@
 #include "ToolCopy.h"
 
 #include "fMain/fMain.h"
-#include "ibx/IBDatabase.h"
-#include "ibx/IBTransaction.h"
 #include "ibx/query/IBQuery.h"
+#include "support/Side.h"
 #include "vcl/Edit.h"
 
 #include <QDialog>
@@ -71,18 +70,12 @@ void ResetPeak()
 
 std::size_t CountRows(const QString& path)
 {
-    TIBDatabase db(QStringLiteral("Counter"));
-    TIBTransaction tr(QStringLiteral("CounterTransaction"));
-    db.SetDatabaseName(path);
-    db.SetParams({QStringLiteral("user_name=SYSDBA")});
-    db.SetLoginPrompt(false);
-    db.SetSQLDialect(1);
-    db.SetDefaultTransaction(&tr);
+    Side side(path);
     std::size_t rows = 0;
     for (const char* select : {"select count(*) from PARTTREE", "select count(*) from PART"}) {
         TIBQuery query(QStringLiteral("CounterQuery"));
-        query.SetDatabase(&db);
-        query.SetTransaction(&tr);
+        query.SetDatabase(&side.db);
+        query.SetTransaction(&side.tr);
         query.SetSQLText(select);
         query.Open();
         rows += static_cast<std::size_t>(query.Fields(0)->AsString().toULongLong());
