@@ -3,14 +3,10 @@
 #include "ibx/ClientApi.h"
 #include "support/Side.h"
 
-#include "ibx/ClientLibrary.h"
-
 #include <QElapsedTimer>
 #include <QFile>
 #include <stdexcept>
 
-#include <dlfcn.h>
-#include <firebird/Interface.h>
 #include <unistd.h>
 
 namespace bench {
@@ -100,61 +96,40 @@ double ExecuteImmediate(const QString& target, const std::vector<std::string>& i
 
 double AttachmentExecute(const QString& target, const std::vector<std::string>& inserts)
 {
-    ibx::ClientLibrary::Load();
-    // The library the tool loaded, not a second copy.
-    void* library = dlopen(ibx::ClientLibrary::FileName().toLocal8Bit().constData(), RTLD_NOW | RTLD_NOLOAD);
-    if (!library)
-        throw std::runtime_error("the client library is not loaded");
-    using GetMaster = Firebird::IMaster* (*)();
-    auto getMaster = reinterpret_cast<GetMaster>(dlsym(library, "fb_get_master_interface"));
-    if (!getMaster) {
-        dlclose(library);
-        throw std::runtime_error("fb_get_master_interface is missing");
-    }
-    Firebird::IMaster* master = getMaster();
-    Firebird::IStatus* raw = master->getStatus();
-    Firebird::CheckStatusWrapper status(raw);
-    const auto check = [&] {
-        if (status.getState() & Firebird::IStatus::STATE_ERRORS)
-            ibx::RaiseServerError(status.getErrors());
-    };
-    Firebird::IAttachment* attachment = nullptr;
+    // The master interface of the library the tool loaded, not of a second copy.
+    Firebird::IMaster* master = ibx::Api().get_master_interface();
+    ibx::ObjectStatus status;
+    const std::string path = target.toLocal8Bit().toStdString();
+    const std::string dpb = std::string(1, char(isc_dpb_version1)) + char(isc_dpb_user_name) + char(6) + "SYSDBA";
+    Firebird::IProvider* dispatcher = master->getDispatcher();
+    Firebird::IAttachment* attachment = dispatcher->attachDatabase(
+        status.Get(), path.c_str(), static_cast<unsigned>(dpb.size()), reinterpret_cast<const unsigned char*>(dpb.data()));
+    dispatcher->release();
+    ibx::Check(status);
     Firebird::ITransaction* transaction = nullptr;
-    double seconds = 0;
     try {
-        const std::string path = target.toLocal8Bit().toStdString();
-        const std::string dpb = std::string(1, char(isc_dpb_version1)) + char(isc_dpb_user_name) + char(6) + "SYSDBA";
-        attachment = master->getDispatcher()->attachDatabase(&status, path.c_str(), static_cast<unsigned>(dpb.size()),
-                                                             reinterpret_cast<const unsigned char*>(dpb.data()));
-        check();
-        transaction = attachment->startTransaction(&status, 0, nullptr);
-        check();
+        transaction = attachment->startTransaction(status.Get(), 0, nullptr);
+        ibx::Check(status);
         QElapsedTimer timer;
         timer.start();
         for (const std::string& sql : inserts) {
-            attachment->execute(&status, transaction, static_cast<unsigned>(sql.size()), sql.data(), 1, nullptr,
+            attachment->execute(status.Get(), transaction, static_cast<unsigned>(sql.size()), sql.data(), 1, nullptr,
                                 nullptr, nullptr, nullptr);
-            check();
+            ibx::Check(status);
         }
-        transaction->commit(&status);
-        check();
+        transaction->commit(status.Get());   // releases it when it succeeds
+        ibx::Check(status);
         transaction = nullptr;
-        seconds = Seconds(timer);
-        attachment->detach(&status);
-        check();
-        attachment = nullptr;
+        const double seconds = Seconds(timer);
+        attachment->detach(status.Get());
+        ibx::Check(status);
+        return seconds;
     } catch (...) {
         if (transaction)
             transaction->release();
-        if (attachment)
-            attachment->release();
-        raw->dispose();
-        dlclose(library);
+        attachment->release();
         throw;
     }
-    raw->dispose();
-    dlclose(library);
-    return seconds;
 }
 
 double PreparedInsert(const QString& target, const Catalogue& catalogue)

@@ -5,6 +5,7 @@
 
 #include "ibx/Handles.h"
 
+#include <firebird/Interface.h>
 #include <ibase.h>
 #include <array>
 #include <csignal>
@@ -37,6 +38,9 @@ struct ClientApi {
     decltype(&isc_vax_integer) vax_integer;
     decltype(&fb_interpret) interpret;
     decltype(&fb_shutdown) shutdown;
+    decltype(&Firebird::fb_get_master_interface) get_master_interface;
+    decltype(&fb_get_database_handle) get_database_handle;
+    decltype(&fb_get_transaction_handle) get_transaction_handle;
 };
 
 // The loaded entry points; raises EIBClientError when the library is not loaded
@@ -79,5 +83,25 @@ inline void Check(const ISC_STATUS* status)
     if (Failed(status))
         RaiseServerError(status);
 }
+
+// The status of one call through the object API.
+class ObjectStatus {
+public:
+    ObjectStatus() : status_(Api().get_master_interface()->getStatus()), wrapper_(status_) {}
+    ~ObjectStatus() { status_->dispose(); }
+    ObjectStatus(const ObjectStatus&) = delete;
+    ObjectStatus& operator=(const ObjectStatus&) = delete;
+
+    Firebird::CheckStatusWrapper* operator->() noexcept { return &wrapper_; }
+    Firebird::CheckStatusWrapper* Get() noexcept { return &wrapper_; }
+
+private:
+    Firebird::IStatus* status_;
+    Firebird::CheckStatusWrapper wrapper_;
+};
+
+// Raises as the handle calls do for the same failure: the errors and then the
+// warnings in one status vector of ISC_STATUS_LENGTH entries.
+void Check(ObjectStatus& status);
 
 } // namespace ibx

@@ -69,6 +69,9 @@ void ResolveAll(void* library, ClientApi& api)
     IBX_RESOLVE(vax_integer, isc_vax_integer);
     IBX_RESOLVE(interpret, fb_interpret);
     IBX_RESOLVE(shutdown, fb_shutdown);
+    IBX_RESOLVE(get_master_interface, fb_get_master_interface);
+    IBX_RESOLVE(get_database_handle, fb_get_database_handle);
+    IBX_RESOLVE(get_transaction_handle, fb_get_transaction_handle);
 #undef IBX_RESOLVE
 }
 

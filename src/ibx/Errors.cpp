@@ -80,7 +80,35 @@ std::vector<std::intptr_t> CodesOf(const ISC_STATUS* status)
     return codes;
 }
 
+// Appends the whole clusters of a vector that fit, leaving room for the end.
+std::size_t AppendClusters(ISC_STATUS* to, std::size_t at, const std::intptr_t* from)
+{
+    for (std::size_t i = 0; from[i] != isc_arg_end;) {
+        const std::size_t length = from[i] == isc_arg_cstring ? 3 : 2;
+        if (at + length > ISC_STATUS_LENGTH - 1)
+            break;
+        for (std::size_t k = 0; k < length; ++k)
+            to[at + k] = from[i + k];
+        at += length;
+        i += length;
+    }
+    to[at] = isc_arg_end;
+    return at;
+}
+
 } // namespace
+
+void Check(ObjectStatus& status)
+{
+    const unsigned state = status->getState();
+    if (!(state & Firebird::IStatus::STATE_ERRORS))
+        return;
+    ISC_STATUS_ARRAY vector{};
+    std::size_t at = AppendClusters(vector, 0, status->getErrors());
+    if (state & Firebird::IStatus::STATE_WARNINGS)
+        AppendClusters(vector, at, status->getWarnings());
+    RaiseServerError(vector);
+}
 
 void RaiseServerError(const ISC_STATUS* status)
 {

@@ -68,6 +68,7 @@ TIBDatabase::~TIBDatabase()
             api->detach_database(status, &handle_);
         handle_ = 0;   // released, whatever the server said
     }
+    DropObject();
     for (TIBTransaction* t : transactions_.Copy())
         t->SetDefaultDatabase(nullptr);
 }
@@ -114,14 +115,29 @@ void TIBDatabase::Open()
         throw EIBClientError(QStringLiteral("Database name is too long"));
     const std::string dpb = BuildDpb(params_);
     const ibx::ClientApi& api = ibx::Api();
-    ISC_STATUS_ARRAY status{};
-    ibx::Handle handle = 0;
+    // Through the object API, so that the copy's inserts can run on the object; every
+    // other call goes through its handle, as before.
+    ibx::ObjectStatus objectStatus;
+    Firebird::IAttachment* object = nullptr;
     {
         const ibx::ProcessSignalsKept signalsKept;
-        api.attach_database(status, static_cast<short>(path.size()), path.constData(), &handle,
-                            static_cast<short>(dpb.size()), dpb.data());
+        Firebird::IProvider* dispatcher = api.get_master_interface()->getDispatcher();
+        object = dispatcher->attachDatabase(objectStatus.Get(), path.constData(), static_cast<unsigned>(dpb.size()),
+                                            reinterpret_cast<const unsigned char*>(dpb.data()));
+        dispatcher->release();
     }
-    ibx::Check(status);
+    ibx::Check(objectStatus);
+    ISC_STATUS_ARRAY status{};
+    ibx::Handle handle = 0;
+    if (api.get_database_handle(status, &handle, object) != 0) {
+        object->detach(objectStatus.Get());
+        if (objectStatus->getState() & Firebird::IStatus::STATE_ERRORS)
+            object->release();
+        ibx::Check(status);
+    }
+    DropObject();
+    object->addRef();   // the handle's reference goes when it is detached
+    object_ = object;
     handle_ = handle;
     dbSqlDialect_ = AskDialect(api, &handle_);
     if (dbSqlDialect_ < sqlDialect_)
@@ -170,6 +186,14 @@ void TIBDatabase::Detach()
     ibx::Api().detach_database(status, &handle_);
     ibx::Check(status);
     handle_ = 0;
+    DropObject();
+}
+
+void TIBDatabase::DropObject() noexcept
+{
+    if (object_)
+        object_->release();
+    object_ = nullptr;
 }
 
 void TIBDatabase::AddTransaction(TIBTransaction* transaction)

@@ -49,6 +49,8 @@ public:
 
     // For transactions and queries on this connection.
     ibx::Handle* Handle() noexcept { return &handle_; }
+    // The same connection as an object, while connected.
+    ibx::AttachmentObject* Object() const noexcept { return handle_ != 0 ? object_ : nullptr; }
     void AddTransaction(TIBTransaction* transaction);
     void RemoveTransaction(TIBTransaction* transaction) noexcept;
     void AddDataSet(ibx::DataSetLink* dataSet);
@@ -59,6 +61,7 @@ public:
 private:
     void Detach();
     void EndAttached() noexcept;
+    void DropObject() noexcept;
 
     QString databaseName_;
     QStringList params_;
@@ -72,4 +75,5 @@ private:
     ibx::LinkList<TIBTransaction> transactions_;
     ibx::LinkList<ibx::DataSetLink> dataSets_;
     ibx::Handle handle_ = 0;
+    ibx::AttachmentObject* object_ = nullptr;   // our reference; the handle's ends with the handle
 };

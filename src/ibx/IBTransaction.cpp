@@ -18,6 +18,7 @@ TIBTransaction::~TIBTransaction()
     for (ibx::DataSetLink* d : dataSets_.Copy())
         d->CloseForEnd();
     SetDefaultDatabase(nullptr);
+    Ended();
 }
 
 void TIBTransaction::SetDefaultDatabase(TIBDatabase* database)
@@ -50,11 +51,22 @@ void TIBTransaction::StartTransaction()
         throw EIBClientError(QStringLiteral("No databases are listed"));
     if (!database_->Connected())
         throw EIBClientError(QStringLiteral("Database not open"));
+    // An empty parameter block: the server's defaults (read-write, snapshot, wait).
+    // Started on the connection's object, so that it has one too.
+    ibx::ObjectStatus objectStatus;
+    Firebird::ITransaction* object = database_->Object()->startTransaction(objectStatus.Get(), 0, nullptr);
+    ibx::Check(objectStatus);
     ISC_STATUS_ARRAY status{};
     ibx::Handle handle = 0;
-    // An empty parameter block: the server's defaults (read-write, snapshot, wait).
-    ibx::Api().start_transaction(status, &handle, 1, database_->Handle(), 0, nullptr);
-    ibx::Check(status);
+    if (ibx::Api().get_transaction_handle(status, &handle, object) != 0) {
+        object->rollback(objectStatus.Get());
+        if (objectStatus->getState() & Firebird::IStatus::STATE_ERRORS)
+            object->release();
+        ibx::Check(status);
+    }
+    Ended();
+    object->addRef();   // the handle's reference goes when the transaction ends
+    object_ = object;
     handle_ = handle;
 }
 
@@ -71,7 +83,7 @@ void TIBTransaction::Commit()
     ISC_STATUS_ARRAY status{};
     ibx::Api().commit_transaction(status, &handle_);
     ibx::Check(status);
-    handle_ = 0;
+    Ended();
 }
 
 void TIBTransaction::CommitRetaining()
@@ -89,7 +101,15 @@ void TIBTransaction::Rollback()
     ISC_STATUS_ARRAY status{};
     ibx::Api().rollback_transaction(status, &handle_);
     ibx::Check(status);
+    Ended();
+}
+
+void TIBTransaction::Ended() noexcept
+{
     handle_ = 0;
+    if (object_)
+        object_->release();
+    object_ = nullptr;
 }
 
 void TIBTransaction::EndWithDefaultAction() noexcept
@@ -104,7 +124,7 @@ void TIBTransaction::EndWithDefaultAction() noexcept
             api->rollback_transaction(ignored, &handle_);
         }
     }
-    handle_ = 0;   // not running, whatever the server answered
+    Ended();   // not running, whatever the server answered
 }
 
 void TIBTransaction::CheckStarted()

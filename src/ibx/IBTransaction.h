@@ -38,15 +38,19 @@ public:
     void EndWithDefaultAction() noexcept;
 
     ibx::Handle* Handle() noexcept { return &handle_; }
+    // The same transaction as an object, while running.
+    ibx::TransactionObject* Object() const noexcept { return handle_ != 0 ? object_ : nullptr; }
     void AddDataSet(ibx::DataSetLink* dataSet);
     void RemoveDataSet(ibx::DataSetLink* dataSet) noexcept;
 
 private:
     void CloseDataSets() noexcept;
     void CheckActive() const;
+    void Ended() noexcept;
 
     TIBDatabase* database_ = nullptr;
     ibx::LinkList<ibx::DataSetLink> dataSets_;
     bool streamedActive_ = false;
     ibx::Handle handle_ = 0;
+    ibx::TransactionObject* object_ = nullptr;   // our reference; the handle's ends with the handle
 };

@@ -326,7 +326,7 @@ void TIBQuery::ExecSQL()
     if (IsChangeText(text)) {
         // One call instead of allocate, prepare, describe, execute and free: the
         // server does the same work and reports the same errors.
-        ibx::Statement::ExecuteImmediate(database_->Handle(), transaction_->Handle(), text, database_->SQLDialect());
+        ibx::Statement::ExecuteImmediate(database_->Object(), transaction_->Object(), text, database_->SQLDialect());
         return;
     }
     ibx::Statement statement(database_->Handle(), transaction_->Handle());

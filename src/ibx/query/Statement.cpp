@@ -108,12 +108,13 @@ void Statement::Prepare(const QByteArray& text, int dialect)
     Describe(dialect);
 }
 
-void Statement::ExecuteImmediate(Handle* database, Handle* transaction, const QByteArray& text, int dialect)
+void Statement::ExecuteImmediate(AttachmentObject* database, TransactionObject* transaction, const QByteArray& text,
+                                 int dialect)
 {
     CheckLength(text);
-    ISC_STATUS_ARRAY status{};
-    Api().dsql_execute_immediate(status, database, transaction, static_cast<unsigned short>(text.size()),
-                                 text.constData(), static_cast<unsigned short>(dialect), nullptr);
+    ObjectStatus status;
+    database->execute(status.Get(), transaction, static_cast<unsigned>(text.size()), text.constData(),
+                      static_cast<unsigned>(dialect), nullptr, nullptr, nullptr, nullptr);
     Check(status);
 }
 

@@ -29,8 +29,11 @@ public:
     // Sends the text unchanged with its length; texts over 65,535 bytes are refused.
     void Prepare(const QByteArray& text, int dialect);
     // Prepares, runs and frees a statement that returns nothing in one call to the
-    // server, with the same errors as Prepare and Execute.
-    static void ExecuteImmediate(Handle* database, Handle* transaction, const QByteArray& text, int dialect);
+    // server, with the same errors as Prepare and Execute. Through the objects of the
+    // connection and the transaction: the handle call first scans every text for a
+    // CREATE DATABASE, which costs the copy's inserts time and finds nothing.
+    static void ExecuteImmediate(AttachmentObject* database, TransactionObject* transaction, const QByteArray& text,
+                                 int dialect);
     bool IsSelect() const noexcept;
     const std::vector<DescribedColumn>& Columns() const noexcept { return columns_; }
     // The record cache's columns: every described column but arrays.
