@@ -104,4 +104,27 @@ private:
 // warnings in one status vector of ISC_STATUS_LENGTH entries.
 void Check(ObjectStatus& status);
 
+// The handle of an object just made (a connection or a transaction). The object keeps
+// the reference it came with until its handle ends it; held gets one more of its own.
+// When no handle can be had, end (detach or rollback) ends the object and the failure
+// is raised.
+template <typename Object, typename GetHandle, typename End>
+Handle HandleOf(Object* object, GetHandle getHandle, End end, Object*& held)
+{
+    ISC_STATUS_ARRAY status{};
+    Handle handle = 0;
+    if (getHandle(status, &handle, object) != 0) {
+        ObjectStatus ended;
+        end(object, ended.Get());
+        if (ended->getState() & Firebird::IStatus::STATE_ERRORS)
+            object->release();
+        Check(status);
+    }
+    if (held)
+        held->release();
+    object->addRef();
+    held = object;
+    return handle;
+}
+
 } // namespace ibx

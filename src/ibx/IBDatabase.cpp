@@ -127,18 +127,8 @@ void TIBDatabase::Open()
         dispatcher->release();
     }
     ibx::Check(objectStatus);
-    ISC_STATUS_ARRAY status{};
-    ibx::Handle handle = 0;
-    if (api.get_database_handle(status, &handle, object) != 0) {
-        object->detach(objectStatus.Get());
-        if (objectStatus->getState() & Firebird::IStatus::STATE_ERRORS)
-            object->release();
-        ibx::Check(status);
-    }
-    DropObject();
-    object->addRef();   // the handle's reference goes when it is detached
-    object_ = object;
-    handle_ = handle;
+    handle_ = ibx::HandleOf(object, api.get_database_handle,
+                            [](Firebird::IAttachment* o, Firebird::CheckStatusWrapper* s) { o->detach(s); }, object_);
     dbSqlDialect_ = AskDialect(api, &handle_);
     if (dbSqlDialect_ < sqlDialect_)
         sqlDialect_ = dbSqlDialect_;

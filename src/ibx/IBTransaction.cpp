@@ -56,18 +56,8 @@ void TIBTransaction::StartTransaction()
     ibx::ObjectStatus objectStatus;
     Firebird::ITransaction* object = database_->Object()->startTransaction(objectStatus.Get(), 0, nullptr);
     ibx::Check(objectStatus);
-    ISC_STATUS_ARRAY status{};
-    ibx::Handle handle = 0;
-    if (ibx::Api().get_transaction_handle(status, &handle, object) != 0) {
-        object->rollback(objectStatus.Get());
-        if (objectStatus->getState() & Firebird::IStatus::STATE_ERRORS)
-            object->release();
-        ibx::Check(status);
-    }
-    Ended();
-    object->addRef();   // the handle's reference goes when the transaction ends
-    object_ = object;
-    handle_ = handle;
+    handle_ = ibx::HandleOf(object, ibx::Api().get_transaction_handle,
+                            [](Firebird::ITransaction* o, Firebird::CheckStatusWrapper* s) { o->rollback(s); }, object_);
 }
 
 void TIBTransaction::CheckActive() const
