@@ -262,12 +262,12 @@ bool TForm1::event(QEvent* event)
 
 TForm1::Side TForm1::SourceSide() const
 {
-    return {OpenDialog1, Edit1, IBDatabase1, IBTransaction1, IBQuery1, IBQuery2};
+    return {OpenDialog1, Edit1, SpeedButton1, IBDatabase1, IBTransaction1, IBQuery1, IBQuery2, DBGridEh1, DBGridEh2};
 }
 
 TForm1::Side TForm1::TargetSide() const
 {
-    return {OpenDialog2, Edit2, IBDatabase2, IBTransaction2, IBQuery3, IBQuery4};
+    return {OpenDialog2, Edit2, SpeedButton2, IBDatabase2, IBTransaction2, IBQuery3, IBQuery4, DBGridEh3, DBGridEh4};
 }
 
 void TForm1::OpenOnPath(const Side& side)

@@ -79,6 +79,21 @@ public:
     // The non-visual components in creation order.
     const std::vector<std::unique_ptr<TComponent>>& Components() const noexcept { return components_; }
 
+    // The components of one database side.
+    struct Side {
+        TOpenDialog* dialog;
+        TEdit* path;
+        TSpeedButton* button;
+        TIBDatabase* database;
+        TIBTransaction* transaction;
+        TIBQuery* part;
+        TIBQuery* partTree;
+        TDBGridEh* partGrid;
+        TDBGridEh* partTreeGrid;
+    };
+    Side SourceSide() const;
+    Side TargetSide() const;
+
 protected:
     bool event(QEvent* event) override;
 
@@ -86,17 +101,6 @@ private:
     void CreateControls();
     void CreateComponents();
     void DestroyAll() noexcept;
-    // The components of one database side.
-    struct Side {
-        TOpenDialog* dialog;
-        TEdit* path;
-        TIBDatabase* database;
-        TIBTransaction* transaction;
-        TIBQuery* part;
-        TIBQuery* partTree;
-    };
-    Side SourceSide() const;
-    Side TargetSide() const;
     // Names the side's connection for its path box's text, connects, starts the
     // transaction and opens both queries.
     static void OpenOnPath(const Side& side);

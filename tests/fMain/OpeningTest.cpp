@@ -7,6 +7,7 @@
 #include "support/QuerySide.h"
 #include "support/WindowDriver.h"
 #include "vcl/Edit.h"
+#include "vcl/OpenDialog.h"
 #include "vcl/SpeedButton.h"
 #include "vcl/grid/DBGridEh.h"
 #include "vcl/grid/GridModel.h"
@@ -70,27 +71,13 @@ void CommitElsewhere(const QString& path, const QByteArray& sql)
 }
 
 // One side of the window: the components the opening steps act on.
-struct Side {
-    TEdit* path;
-    TSpeedButton* button;
-    TIBDatabase* db;
-    TIBTransaction* tr;
-    TIBQuery* part;
-    TIBQuery* tree;
-    TDBGridEh* partGrid;
-    TDBGridEh* treeGrid;
-    const char* dialog;
-};
+using Side = TForm1::Side;
 
 enum class Which { Source, Target };
 
 Side SideOf(const TForm1& w, Which which)
 {
-    if (which == Which::Source)
-        return {w.Edit1, w.SpeedButton1, w.IBDatabase1, w.IBTransaction1, w.IBQuery1, w.IBQuery2,
-                w.DBGridEh1, w.DBGridEh2, "OpenDialog1"};
-    return {w.Edit2, w.SpeedButton2, w.IBDatabase2, w.IBTransaction2, w.IBQuery3, w.IBQuery4,
-            w.DBGridEh3, w.DBGridEh4, "OpenDialog2"};
+    return which == Which::Source ? w.SourceSide() : w.TargetSide();
 }
 
 std::string SideName(Which which)
@@ -102,8 +89,8 @@ std::string SideName(Which which)
 void Pending(const Side& side, const QByteArray& sql)
 {
     TIBQuery query(QStringLiteral("PendingQuery"));
-    query.SetDatabase(side.db);
-    query.SetTransaction(side.tr);
+    query.SetDatabase(side.database);
+    query.SetTransaction(side.transaction);
     query.SetSQLText(sql);
     query.ExecSQL();
 }
@@ -126,8 +113,8 @@ void PrintTo(const SideState& s, std::ostream* os)
 
 SideState StateOf(const Side& side)
 {
-    return {side.db->DatabaseName(), side.db->Connected(), side.tr->Active(), side.part->Active(),
-            side.tree->Active()};
+    return {side.database->DatabaseName(), side.database->Connected(), side.transaction->Active(), side.part->Active(),
+            side.partTree->Active()};
 }
 
 QStringList Captions(TDBGridEh* grid)
@@ -187,8 +174,8 @@ Activated Activate(const TForm1Design& design, const std::optional<QString>& sou
     if (sourcePath)
         a.window->Edit1->setText(*sourcePath);
     const Side source = SideOf(*a.window, Which::Source);
-    a.dbBefore = *source.db->Handle();
-    a.trBefore = *source.tr->Handle();
+    a.dbBefore = *source.database->Handle();
+    a.trBefore = *source.transaction->Handle();
     a.before = StateOf(source);
     a.window->show();
     a.window->activateWindow();
@@ -307,11 +294,11 @@ TEST_P(FirstActivation, OpensTheSourceSideAsThePathBoxAndTheStartupAttemptAllow)
     if (c.designReachable) {
         // The connection is never closed first, and a second start changes nothing:
         // the same attachment and the same transaction as after the start-up attempt.
-        EXPECT_EQ(*source.db->Handle(), a.dbBefore);
-        EXPECT_EQ(*source.tr->Handle(), a.trBefore);
+        EXPECT_EQ(*source.database->Handle(), a.dbBefore);
+        EXPECT_EQ(*source.transaction->Handle(), a.trBefore);
     }
     const QString shown = c.queriesOpen ? QString::fromLatin1(c.connectedTo) : QString();
-    EXPECT_EQ(Shown(source.treeGrid), shown);
+    EXPECT_EQ(Shown(source.partTreeGrid), shown);
     EXPECT_EQ(Cells(source.partGrid).size(), c.queriesOpen ? 1 : 0);
     // The target side is not touched.
     EXPECT_EQ(StateOf(SideOf(*a.window, Which::Target)),
@@ -345,7 +332,7 @@ TEST(FirstActivation, AfterTheRefusedNameTheSourceButtonWithTheDialogCancelledOp
     EXPECT_EQ(Names(boxes), QStringList{QStringLiteral("OpenDialog1")});
     const Side source = SideOf(*a.window, Which::Source);
     EXPECT_EQ(StateOf(source), (SideState{other, true, true, true, true}));
-    EXPECT_EQ(Shown(source.treeGrid), QStringLiteral("pathbox"));
+    EXPECT_EQ(Shown(source.partTreeGrid), QStringLiteral("pathbox"));
 }
 
 // --- FormActivate runs once ---
@@ -456,7 +443,7 @@ protected:
     {
         side.path->setText(path);
         const auto boxes = windowtest::ChooseFile(side.button);
-        ASSERT_EQ(Names(boxes), QStringList{QLatin1String(side.dialog)});
+        ASSERT_EQ(Names(boxes), QStringList{side.dialog->Name()});
         ASSERT_EQ(StateOf(side), (SideState{path, true, true, true, true}));
     }
 
@@ -480,10 +467,10 @@ TEST_P(Buttons, TypedPathWithTheDialogCancelledOpensThatPathWithoutABox)
 
     const auto boxes = windowtest::ChooseFile(side.button);
 
-    EXPECT_EQ(Names(boxes), QStringList{QLatin1String(side.dialog)});
+    EXPECT_EQ(Names(boxes), QStringList{side.dialog->Name()});
     EXPECT_EQ(side.path->text(), path);
     EXPECT_EQ(StateOf(side), (SideState{path, true, true, true, true}));
-    EXPECT_EQ(Shown(side.treeGrid), QStringLiteral("typed"));
+    EXPECT_EQ(Shown(side.partTreeGrid), QStringLiteral("typed"));
 }
 
 TEST_P(Buttons, ConfirmedFileOpensTheSideOnIt)
@@ -492,10 +479,10 @@ TEST_P(Buttons, ConfirmedFileOpensTheSideOnIt)
 
     const auto boxes = windowtest::ChooseFile(side.button, path);
 
-    EXPECT_EQ(Names(boxes), QStringList{QLatin1String(side.dialog)});
+    EXPECT_EQ(Names(boxes), QStringList{side.dialog->Name()});
     EXPECT_EQ(side.path->text(), path);
     EXPECT_EQ(StateOf(side), (SideState{path, true, true, true, true}));
-    EXPECT_EQ(Shown(side.treeGrid), QStringLiteral("chosen"));
+    EXPECT_EQ(Shown(side.partTreeGrid), QStringLiteral("chosen"));
 }
 
 TEST_P(Buttons, CancelWithAnExistingPathReopensTheSideAndReadsItsTablesAgain)
@@ -504,13 +491,13 @@ TEST_P(Buttons, CancelWithAnExistingPathReopensTheSideAndReadsItsTablesAgain)
     OpenTyped(path);
     // Committed by someone else: the side's snapshot does not see it yet.
     CommitElsewhere(path, "insert into PARTTREE values (2, 'later', 1, 2)");
-    EXPECT_EQ(Cells(side.treeGrid).size(), 1);
+    EXPECT_EQ(Cells(side.partTreeGrid).size(), 1);
 
     const auto boxes = windowtest::ChooseFile(side.button);
 
-    EXPECT_EQ(Names(boxes), QStringList{QLatin1String(side.dialog)});
+    EXPECT_EQ(Names(boxes), QStringList{side.dialog->Name()});
     EXPECT_EQ(StateOf(side), (SideState{path, true, true, true, true}));
-    EXPECT_EQ(Cells(side.treeGrid).size(), 2);
+    EXPECT_EQ(Cells(side.partTreeGrid).size(), 2);
 }
 
 TEST_P(Buttons, CancelWithAnExistingPathCommitsTheRowsPendingSoFar)
@@ -526,7 +513,7 @@ TEST_P(Buttons, CancelWithAnExistingPathCommitsTheRowsPendingSoFar)
     EXPECT_EQ(windowtest::Rows(path, select),
               (std::vector<windowtest::Row>{{QByteArray("base")}, {QByteArray("pending")}}));
     EXPECT_EQ(StateOf(side), (SideState{path, true, true, true, true}));
-    EXPECT_EQ(Cells(side.treeGrid).size(), 2);
+    EXPECT_EQ(Cells(side.partTreeGrid).size(), 2);
 }
 
 TEST_P(Buttons, SecondFileClosesTheFirstThenOpensTheSecond)
@@ -538,30 +525,30 @@ TEST_P(Buttons, SecondFileClosesTheFirstThenOpensTheSecond)
 
     const auto boxes = windowtest::ChooseFile(side.button, second);
 
-    EXPECT_EQ(Names(boxes), QStringList{QLatin1String(side.dialog)});
+    EXPECT_EQ(Names(boxes), QStringList{side.dialog->Name()});
     EXPECT_EQ(StateOf(side), (SideState{second, true, true, true, true}));
-    EXPECT_EQ(Shown(side.treeGrid), QStringLiteral("second"));
+    EXPECT_EQ(Shown(side.partTreeGrid), QStringLiteral("second"));
     EXPECT_EQ(windowtest::Rows(first, "select NAME from PARTTREE where ID = 2"),
               std::vector<windowtest::Row>{{QByteArray("kept")}});
 }
 
 TEST_P(Buttons, GridsShowTheTablesOfTheOpenSideAndNothingWhenItIsClosed)
 {
-    EXPECT_TRUE(Captions(side.treeGrid).isEmpty());
+    EXPECT_TRUE(Captions(side.partTreeGrid).isEmpty());
     EXPECT_TRUE(Cells(side.partGrid).isEmpty());
     const QString path = Catalogue(dir, QStringLiteral("grid"));
     OpenTyped(path);
 
-    EXPECT_EQ(Captions(side.treeGrid), (QStringList{"ID", "NAME", "PARENT", "TREELEVEL"}));
-    EXPECT_EQ(Cells(side.treeGrid), (QList<QStringList>{{"1", "grid", "0", "1"}}));
+    EXPECT_EQ(Captions(side.partTreeGrid), (QStringList{"ID", "NAME", "PARENT", "TREELEVEL"}));
+    EXPECT_EQ(Cells(side.partTreeGrid), (QList<QStringList>{{"1", "grid", "0", "1"}}));
     EXPECT_EQ(Captions(side.partGrid), (QStringList{"ID", "IDPARTTREE", "NAME", "NUMBER", "UNITDIMENSION", "UNIT"}));
     EXPECT_EQ(Cells(side.partGrid), (QList<QStringList>{{"10", "1", "grid card", "N-10", "pcs", "3"}}));
 
     // A file that is no database: the side is closed first, and stays closed.
     windowtest::ChooseFile(side.button, NoDatabase(dir, QStringLiteral("junk")));
-    EXPECT_FALSE(side.db->Connected());
-    EXPECT_TRUE(Captions(side.treeGrid).isEmpty());
-    EXPECT_TRUE(Cells(side.treeGrid).isEmpty());
+    EXPECT_FALSE(side.database->Connected());
+    EXPECT_TRUE(Captions(side.partTreeGrid).isEmpty());
+    EXPECT_TRUE(Cells(side.partTreeGrid).isEmpty());
     EXPECT_TRUE(Captions(side.partGrid).isEmpty());
     EXPECT_TRUE(Cells(side.partGrid).isEmpty());
 }
@@ -589,10 +576,10 @@ TEST_P(NothingChanges, WhenThePathBoxFailsTheExistenceTest)
     const QString path = Catalogue(dir, QStringLiteral("open"));
     side.path->setText(path);
     windowtest::ChooseFile(side.button);
-    ASSERT_TRUE(side.tree->Active());
+    ASSERT_TRUE(side.partTree->Active());
     Pending(side, "insert into PARTTREE values (2, 'pending', 1, 2)");
     const SideState before = StateOf(side);
-    const ibx::Handle transaction = *side.tr->Handle();
+    const ibx::Handle transaction = *side.transaction->Handle();
 
     const QString text = c.text(dir);
     std::vector<SeenBox> boxes;
@@ -603,11 +590,11 @@ TEST_P(NothingChanges, WhenThePathBoxFailsTheExistenceTest)
         boxes = windowtest::ChooseFile(side.button);
     }
 
-    EXPECT_EQ(Names(boxes), QStringList{QLatin1String(side.dialog)});
+    EXPECT_EQ(Names(boxes), QStringList{side.dialog->Name()});
     EXPECT_EQ(side.path->text(), text);
     EXPECT_EQ(StateOf(side), before);
-    EXPECT_EQ(*side.tr->Handle(), transaction);
-    EXPECT_EQ(Shown(side.treeGrid), QStringLiteral("open"));
+    EXPECT_EQ(*side.transaction->Handle(), transaction);
+    EXPECT_EQ(Shown(side.partTreeGrid), QStringLiteral("open"));
     EXPECT_EQ(windowtest::Rows(path, "select NAME from PARTTREE order by ID"),
               std::vector<windowtest::Row>{{QByteArray("open")}});
 }
@@ -682,7 +669,7 @@ TEST_P(FailingStep, LeavesTheSideAsFarAsItGotAndTheNextPressRecovers)
     // The side is on a good file first, so that the press has something to close.
     side.path->setText(good);
     windowtest::ChooseFile(side.button);
-    ASSERT_TRUE(side.tree->Active());
+    ASSERT_TRUE(side.partTree->Active());
 
     const auto boxes = windowtest::ChooseFile(side.button, broken);
 
@@ -695,13 +682,13 @@ TEST_P(FailingStep, LeavesTheSideAsFarAsItGotAndTheNextPressRecovers)
     EXPECT_FALSE(errors.first().isEmpty());
     EXPECT_EQ(StateOf(side), (SideState{broken, c.connected, c.running, c.partOpen, false}));
     EXPECT_EQ(Cells(side.partGrid).size(), c.partOpen ? 1 : 0);
-    EXPECT_TRUE(Cells(side.treeGrid).isEmpty());
+    EXPECT_TRUE(Cells(side.partTreeGrid).isEmpty());
 
     // The user corrects the path: the press closes what is left and opens the good file.
     const auto again = windowtest::ChooseFile(side.button, good);
-    EXPECT_EQ(Names(again), QStringList{QLatin1String(side.dialog)});
+    EXPECT_EQ(Names(again), QStringList{side.dialog->Name()});
     EXPECT_EQ(StateOf(side), (SideState{good, true, true, true, true}));
-    EXPECT_EQ(Shown(side.treeGrid), QStringLiteral("good"));
+    EXPECT_EQ(Shown(side.partTreeGrid), QStringLiteral("good"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

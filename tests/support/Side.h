@@ -3,8 +3,9 @@
 #include "ibx/IBDatabase.h"
 #include "ibx/IBTransaction.h"
 
-// A connection and its transaction with the window's settings; the transaction is
-// declared last so it goes first, as in the window.
+// A database side of its own, outside any window (the window's sides are
+// TForm1::Side): a connection and its transaction with the window's settings. The
+// transaction is declared last so it goes first, as in the window.
 struct Side {
     explicit Side(const QString& path, const QString& user = QStringLiteral("SYSDBA"))
     {
